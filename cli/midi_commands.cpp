@@ -232,12 +232,12 @@ int ReceiveBytes(MidiAccess& world, const Options& options, Streams streams, Rec
     if (session.End() == midi::ReceiveEnd::tooLarge) {
         streams.err << kProgram << ": " << midi::ReceiveLimitText() << "\n";
     }
-    if (session.Counts().lostInput) {
-        streams.err << kProgram << ": " << portName << ": " << midi::kLostInputText << "\n";
+    if (!session.Counts().lostInput.empty()) {
+        streams.err << kProgram << ": " << portName << ": " << session.Counts().lostInput << "\n";
     }
     received.kept = session.Kept();
     received.messages = session.Messages();
-    received.incomplete = !session.Broken().empty() || session.Counts().lostInput;
+    received.incomplete = !session.Broken().empty() || !session.Counts().lostInput.empty();
     if (keepIn) {
         if (const int code = WriteReceived(*keepIn, received.kept, streams)) {
             return code;

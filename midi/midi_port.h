@@ -23,15 +23,20 @@ inline constexpr const char* kPortInUseReason = "in use by another program";
 // or "PORT is in use by another program".
 std::string CannotOpenText(const std::string& port, const std::string& reason);
 
+// Why input was lost when the system's buffer could take no more.
+inline constexpr const char* kLostInputText =
+    "some of what came was lost: the system's input buffer ran over";
+
 class MidiInput {
   public:
     virtual ~MidiInput() = default;
     // Appends the bytes that arrived since the last call, in order. The port may receive on a
     // thread of its own; this takes what it has under its own lock.
     virtual void TakeBytes(std::vector<std::uint8_t>& into) = 0;
-    // True once the system dropped input it had no room for (the ALSA sequencer's overrun, a
-    // full JACK ring); what came before and after is still delivered.
-    virtual bool HasLostInput() const { return false; }
+    // Why some input was lost, once the system dropped some (the ALSA sequencer's overrun, a
+    // full JACK ring, a JACK cycle skipped); empty while none was. What came before and after
+    // is still delivered.
+    virtual std::string LostInput() const { return {}; }
     // Why the port stopped delivering (its server went away); empty while it works.
     virtual std::string Broken() const { return {}; }
 };

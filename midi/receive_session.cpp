@@ -27,7 +27,9 @@ void ReceiveSession::Poll() {
     const std::string broken = input_.Broken();
     std::vector<std::uint8_t> incoming;
     input_.TakeBytes(incoming);
-    counts_.lostInput = counts_.lostInput || input_.HasLostInput();
+    if (counts_.lostInput.empty()) {
+        counts_.lostInput = input_.LostInput();
+    }
     const Instant now = clock_.Now();
     const std::uint64_t keptBefore = assembler_.KeptSize();
     // Beyond the limit nothing more is taken; the backup keeps what came up to it.
@@ -105,8 +107,8 @@ std::string ReceiveSession::ProgressText() const {
         text += " \u00B7 " + std::to_string(counts_.wrongChecksums) +
                 (counts_.wrongChecksums == 1 ? " wrong checksum" : " wrong checksums");
     }
-    if (counts_.lostInput) {
-        text += std::string(" \u00B7 ") + kLostInputText;
+    if (!counts_.lostInput.empty()) {
+        text += " \u00B7 " + counts_.lostInput;
     }
     if (!broken_.empty()) {
         text += " \u00B7 " + broken_;
@@ -125,7 +127,7 @@ std::string WhyNoBackup(const ReceiveSession* session, const std::string& keptIn
     if (!session->HoldsDumpMessage()) {
         return "what came holds no complete message of a W2 dump" + where;
     }
-    if (!session->Broken().empty() || session->Counts().lostInput) {
+    if (!session->Broken().empty() || !session->Counts().lostInput.empty()) {
         return "some of what came was lost" + where;
     }
     return {};

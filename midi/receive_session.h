@@ -20,8 +20,6 @@ namespace korvel::midi {
 // "The receive reached its limit of 16 MiB and ended there."
 std::string ReceiveLimitText();
 inline constexpr auto kDefaultReceiveIdle = std::chrono::milliseconds(kDefaultReceiveIdleMs);
-inline constexpr const char* kLostInputText =
-    "some of what came was lost: the system's input buffer ran over";
 
 enum class ReceiveEnd { notYet, idle, done, cancelled, tooLarge, portBroken };
 
@@ -31,7 +29,7 @@ struct ReceiveCounts {
     bool type3 = false;
     std::uint64_t bytes = 0;
     int wrongChecksums = 0;
-    bool lostInput = false;  // the system dropped some of what came
+    std::string lostInput;  // why the system dropped some of what came; empty when it did not
 };
 
 class ReceiveSession {

@@ -75,7 +75,7 @@ class AlsaInput : public MidiInput {
         pending_.clear();
     }
 
-    bool HasLostInput() const override { return lost_; }
+    std::string LostInput() const override { return lost_ ? kLostInputText : std::string(); }
 
   private:
     void ReadUntilStopped() {

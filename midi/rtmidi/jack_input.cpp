@@ -27,7 +27,9 @@ class JackInput : public MidiInput {
         return Outcome::Success();
     }
 
-    bool HasLostInput() const override { return lost_.load(std::memory_order_acquire); }
+    std::string LostInput() const override {
+        return lost_.load(std::memory_order_acquire) ? kLostInputText : std::string();
+    }
     std::string Broken() const override { return jack_.Broken(); }
 
     void TakeBytes(std::vector<std::uint8_t>& into) override {

@@ -39,9 +39,9 @@ class FakeInput : public MidiInput {
   public:
     // What the next TakeBytes calls deliver, one piece each.
     std::deque<std::vector<std::uint8_t>> pieces;
-    bool lost = false;   // the system dropped some input
+    std::string lost;    // why the system dropped some input, once it has
     std::string broken;  // why the port stopped, once it has
-    bool HasLostInput() const override { return lost; }
+    std::string LostInput() const override { return lost; }
     std::string Broken() const override { return broken; }
     void TakeBytes(std::vector<std::uint8_t>& into) override {
         if (!pieces.empty()) {
@@ -167,7 +167,7 @@ template <>
 struct FakeMidiSystem::Forward<MidiInput, FakeInput*> : MidiInput {
     explicit Forward(FakeInput& target) : target_(target) {}
     void TakeBytes(std::vector<std::uint8_t>& into) override { target_.TakeBytes(into); }
-    bool HasLostInput() const override { return target_.HasLostInput(); }
+    std::string LostInput() const override { return target_.LostInput(); }
     std::string Broken() const override { return target_.Broken(); }
     FakeInput& target_;
 };

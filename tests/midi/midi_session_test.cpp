@@ -116,11 +116,11 @@ TEST_F(Receiving, CountsWrongChecksumsAndKeepsEverythingButRealTime) {
 TEST_F(Receiving, SaysWhenTheSystemLostInputAndKeepsTheRest) {
     const Bytes message = korvel::testing::PatternMessage(0, 0, 0);
     Arrive(message);
-    EXPECT_FALSE(session.Counts().lostInput);
-    input.lost = true;
+    EXPECT_EQ(session.Counts().lostInput, "");
+    input.lost = kLostInputText;
     Arrive(message);
     session.Finish();
-    EXPECT_TRUE(session.Counts().lostInput);
+    EXPECT_EQ(session.Counts().lostInput, kLostInputText);
     EXPECT_NE(session.ProgressText().find(kLostInputText), std::string::npos);
     EXPECT_EQ(session.Kept(), korvel::testing::Concat({message, message}));
 }
@@ -159,7 +159,7 @@ TEST(Backup, IsWholeOnlyWithADumpMessageAndNothingLost) {
         FakeClock clock;
         FakeInput input;
         ReceiveSession session(input, clock);
-        input.lost = c.lost;
+        input.lost = c.lost ? kLostInputText : "";
         input.pieces.push_back(c.arrives);
         session.Poll();
         EXPECT_EQ(WhyNoBackup(&session, c.keptIn), c.why);

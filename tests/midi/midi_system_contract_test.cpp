@@ -142,7 +142,7 @@ TEST_P(MidiSystemContract, AnOwnOutputIsListedAndCarriesMessagesWholeAndInOrder)
     EXPECT_GE((*output)->MaxMessageLength(), std::size_t{4000});
     EXPECT_EQ((*output)->Broken(), "");
     EXPECT_EQ((*input)->Broken(), "");
-    EXPECT_FALSE((*input)->HasLostInput());
+    EXPECT_EQ((*input)->LostInput(), "");
 }
 
 TEST_P(MidiSystemContract, AnOwnInputIsListedAndReceivesWhatIsSentThere) {

@@ -103,8 +103,9 @@ void W2Link::OnReceive(int pane) {
     const std::size_t held = desk_.image(pane).MessagesInSaveOrder().size();
     const std::string skipped = SkippedSummary(passedOver);
     desk_.Say("Received " + std::to_string(held) + " messages from " + run.Port() +
-              (received->session.Counts().lostInput ? std::string("; ") + midi::kLostInputText
-                                                    : std::string()) +
+              (received->session.Counts().lostInput.empty()
+                   ? std::string()
+                   : "; " + received->session.Counts().lostInput) +
               (skipped.empty() ? std::string() : "; " + skipped) +
               (received->backup.empty() ? std::string()
                                         : "; all that came is kept in " + received->backup));
