@@ -1,6 +1,7 @@
 #include "midi_commands.h"
 
 #include "atomic_file.h"
+#include "backups.h"
 #include "dump_check.h"
 #include "dump_image.h"
 #include "paths.h"
@@ -167,7 +168,7 @@ struct Received {
 };
 
 int WriteReceived(const std::string& path, const std::vector<std::uint8_t>& kept, Streams streams) {
-    const Outcome written = ReplaceFileWithBytes(path, kept);
+    const Outcome written = KeepReceivedIn(path, kept);
     if (!written.ok()) {
         streams.err << kProgram << ": cannot write " << path << ": " << written.reason() << "\n";
         return kFileError;

@@ -23,10 +23,12 @@ namespace replace {
 
 namespace {
 
-// The temporary file of the replacement under way, in the system's own characters, kept where
-// a signal handler can reach it without allocating.
-std::filesystem::path::value_type pendingPath[4096];
-volatile std::sig_atomic_t pending = 0;
+// The temporary files of the replacements under way (a dump and its side file are made ready
+// together), in the system's own characters, kept where a signal handler can reach them
+// without allocating.
+constexpr int kPendingSlots = 4;
+std::filesystem::path::value_type pendingPath[kPendingSlots][4096];
+volatile std::sig_atomic_t pending[kPendingSlots] = {};
 
 }  // namespace
 
@@ -34,23 +36,29 @@ std::string ReasonOf(int error) {
     return ErrnoText(error);
 }
 
-void SetPending(const std::string& temporaryPath) {
+int SetPending(const std::string& temporaryPath) {
     const auto converted = NativePathOf(temporaryPath);
     if (!converted) {
-        return;
+        return -1;
     }
     const auto& native = converted->native();
-    if (native.size() < std::size(pendingPath)) {
-        std::copy(native.begin(), native.end(), pendingPath);
-        pendingPath[native.size()] = 0;
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        pending = 1;
+    for (int slot = 0; slot < kPendingSlots; ++slot) {
+        if (pending[slot] == 0 && native.size() < std::size(pendingPath[slot])) {
+            std::copy(native.begin(), native.end(), pendingPath[slot]);
+            pendingPath[slot][native.size()] = 0;
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            pending[slot] = 1;
+            return slot;
+        }
     }
+    return -1;
 }
 
-void ClearPending() {
-    pending = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+void ClearPending(int slot) {
+    if (slot >= 0 && slot < kPendingSlots) {
+        pending[slot] = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
 }
 
 std::string TemporaryName(const std::string& path) {
@@ -66,62 +74,140 @@ std::string TemporaryName(const std::string& path) {
 
 }  // namespace replace
 
-Outcome ReplaceFileAtomically(const std::string& linkOrPath, const FileContentWriter& writeContent,
-                              const std::string& permissionsFrom) {
+StagedFile::StagedFile()
+    : target_(std::make_unique<replace::Target>()),
+      temporary_(std::make_unique<replace::Temporary>()) {}
+
+StagedFile::StagedFile(StagedFile&&) noexcept = default;
+
+StagedFile::~StagedFile() {
+    if (temporary_) {
+        replace::Discard(*temporary_);
+    }
+    if (placed_) {
+        Finish();
+    }
+}
+
+Result<StagedFile> StagedFile::Stage(const std::string& linkOrPath,
+                                     std::span<const std::uint8_t> bytes,
+                                     const std::string& permissionsFrom, bool neverReplace) {
     // The link stays a link, and the file it names gets the new content.
     const auto behindLinks = FileBehindLinks(linkOrPath);
     if (!behindLinks) {
-        return Outcome::Failure(behindLinks.reason() + "; it was not replaced");
+        return Result<StagedFile>::Failure(behindLinks.reason() + "; it was not replaced");
     }
-    const std::string& path = *behindLinks;
-    replace::Target target;
-    if (auto refusal = replace::CheckTarget(path, permissionsFrom, target)) {
-        return *refusal;
+    StagedFile staged;
+    staged.path_ = *behindLinks;
+    staged.neverReplace_ = neverReplace;
+    if (auto refusal = replace::CheckTarget(staged.path_, permissionsFrom, *staged.target_)) {
+        return Result<StagedFile>::Failure(refusal->reason());
     }
-    replace::Temporary temporary;
+    if (neverReplace && staged.target_->exists) {
+        staged.nameTaken_ = true;
+        return Result<StagedFile>::Failure(staged.path_ + " is there already");
+    }
+    replace::Temporary& temporary = *staged.temporary_;
     std::string reason;
-    if (!replace::OpenTemporary(path, target, temporary, reason)) {
-        return Outcome::Failure(reason);
+    if (!replace::OpenTemporary(staged.path_, *staged.target_, temporary, reason)) {
+        return Result<StagedFile>::Failure(reason);
     }
-    Outcome written = writeContent(temporary.file);
-    if (written.ok() && std::fflush(temporary.file) != 0) {
-        written = Outcome::Failure(replace::ReasonOf(errno));
+    if (!replace::WriteAll(temporary, bytes, reason) || !replace::SyncFile(temporary, reason) ||
+        !replace::CloseFile(temporary, reason)) {
+        replace::Discard(temporary);
+        return Result<StagedFile>::Failure(reason);
     }
-    if (written.ok() && !replace::SyncFile(temporary.file, reason)) {
-        written = Outcome::Failure(reason);
-    }
-    if (std::fclose(temporary.file) != 0 && written.ok()) {
-        written = Outcome::Failure(replace::ReasonOf(errno));
-    }
-    if (written.ok()) {
-        if (replace::PutInPlace(temporary, path, target, reason)) {
-            replace::ClearPending();
-            replace::SyncFolder(path);
-            return written;
-        }
-        written = Outcome::Failure(reason);
-    }
-    replace::Discard(temporary);
-    return written;
+    return Result<StagedFile>(std::move(staged));
 }
 
-Outcome ReplaceFileWithBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return ReplaceFileAtomically(path, [bytes](std::FILE* file) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-            return Outcome::Failure(replace::ReasonOf(errno));
-        }
+Outcome StagedFile::PutInPlace(bool keepReplaced) {
+    // A file that took the name of a new one since the check is not this program's to replace.
+    const auto placement = neverReplace_ || !target_->exists ? replace::Placement::neverReplace
+                                                             : replace::Placement::replace;
+    const replace::Placed placed =
+        replace::PutInPlace(*temporary_, path_, *target_, placement, keepReplaced);
+    if (!placed.ok) {
+        replace::Discard(*temporary_);
+        nameTaken_ = placed.nameTaken;
+        return Outcome::Failure(placed.nameTaken
+                                    ? path_ +
+                                          " appeared while it was being written; it was "
+                                          "not replaced"
+                                    : placed.reason);
+    }
+    placed_ = true;
+    kept_ = placed.kept;
+    replace::SyncFolder(path_);
+    return Outcome::Success();
+}
+
+Outcome StagedFile::Undo() {
+    if (!placed_) {
         return Outcome::Success();
-    });
+    }
+    std::string reason;
+    const bool undone = kept_.empty() ? !target_->exists && replace::RemoveName(path_, reason)
+                                      : replace::PutBack(kept_, path_, reason);
+    if (!undone) {
+        // The file it replaced is all there is of it now: it stays, and the reason says where.
+        if (!kept_.empty()) {
+            reason += "; the file it replaced is kept as " + kept_;
+        }
+        kept_.clear();
+        return Outcome::Failure(reason);
+    }
+    kept_.clear();
+    placed_ = false;
+    replace::SyncFolder(path_);
+    return Outcome::Success();
+}
+
+void StagedFile::Finish() {
+    if (!kept_.empty()) {
+        std::string ignored;
+        (void)replace::RemoveName(kept_, ignored);
+        kept_.clear();
+    }
+}
+
+Outcome ReplaceFileWithBytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                             const std::string& permissionsFrom) {
+    auto staged = StageFile(path, bytes, permissionsFrom);
+    if (!staged) {
+        return Outcome::Failure(staged.reason());
+    }
+    StagedFile file = *std::move(staged);
+    return file.PutInPlace();
+}
+
+NewFileResult CreateFileWithBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const auto taken = PathIsTaken(path);
+    if (!taken) {
+        return {Outcome::Failure(taken.reason())};
+    }
+    if (*taken) {
+        return {Outcome::Failure(path + " is there already"), true};
+    }
+    auto staged = StageFile(path, bytes, {}, true);
+    if (!staged) {
+        const auto takenSince = PathIsTaken(path);
+        return {Outcome::Failure(staged.reason()), takenSince && *takenSince};
+    }
+    StagedFile file = *std::move(staged);
+    Outcome placed = file.PutInPlace();
+    return {std::move(placed), file.NameTaken()};
 }
 
 void RemoveInterruptedTemporaryFile() {
-    if (replace::pending != 0) {
+    for (int slot = 0; slot < replace::kPendingSlots; ++slot) {
+        if (replace::pending[slot] != 0) {
 #if defined(_WIN32)
-        (void)::_wunlink(replace::pendingPath);
+            (void)::_wunlink(replace::pendingPath[slot]);
 #else
-        (void)::unlink(replace::pendingPath);
+            (void)::unlink(replace::pendingPath[slot]);
 #endif
-        replace::pending = 0;
+            replace::pending[slot] = 0;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "backups.h"
 
+#include "atomic_file.h"
 #include "count_text.h"
 #include "error_text.h"
 #include "dump_image.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,6 +122,58 @@ std::string BackupStamp(std::time_t time) {
 
 Result<std::string> NewBackupPath(const std::string& folder, const std::string& stamp) {
     return UnusedPath(PathIn(folder, "W2 " + stamp), kDumpExtension);
+}
+
+namespace {
+
+// A free name is taken by the time the file gets it only when something else writes there;
+// this many names in a row means something writes there on purpose.
+constexpr int kMostClashes = 100;
+
+// Writes the bytes under the first of `nameFrom`'s names that is free when the file takes it.
+Result<std::string> WriteUnderFreeName(const std::function<Result<std::string>()>& nameFrom,
+                                       std::span<const std::uint8_t> bytes) {
+    std::string reason;
+    for (int attempt = 0; attempt < kMostClashes; ++attempt) {
+        const auto path = nameFrom();
+        if (!path) {
+            return path;
+        }
+        NewFileResult written = CreateFileWithBytes(*path, bytes);
+        if (written.written.ok()) {
+            return *path;
+        }
+        if (!written.nameTaken) {
+            return Result<std::string>::Failure(written.written.reason());
+        }
+        reason = written.written.reason();
+    }
+    return Result<std::string>::Failure(reason);
+}
+
+}  // namespace
+
+Result<std::string> WriteNewBackup(const std::string& folder, const std::string& stamp,
+                                   std::span<const std::uint8_t> bytes) {
+    return WriteUnderFreeName([&] { return NewBackupPath(folder, stamp); }, bytes);
+}
+
+Outcome KeepReceivedIn(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const NewFileResult written = CreateFileWithBytes(path, bytes);
+    if (!written.nameTaken) {
+        return written.written;
+    }
+    const std::string stem = WithExtension(path, "");
+    const std::string extension = ExtensionOf(path);
+    const auto kept = WriteUnderFreeName([&] { return UnusedPath(stem, extension); }, bytes);
+    if (!kept) {
+        return Outcome::Failure(path +
+                                " is there already and was not replaced; what came could "
+                                "not be kept elsewhere either: " +
+                                kept.reason());
+    }
+    return Outcome::Failure(path + " is there already and was not replaced; what came is kept in " +
+                            *kept + " instead");
 }
 
 std::string DefaultBackupFolder() {

@@ -7,7 +7,9 @@
 #include "result.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,17 @@ std::string BackupStamp(std::time_t time);
 // a backup of the same second is there already, so that none is ever replaced. The reason when
 // the folder cannot tell which names are free.
 Result<std::string> NewBackupPath(const std::string& folder, const std::string& stamp);
+
+// Writes `bytes` as a new backup in `folder`, named as NewBackupPath names it. The last step
+// never replaces a file: when one took the name meanwhile (a receive lasts minutes), the backup
+// takes the next free name. Its path, or the reason.
+Result<std::string> WriteNewBackup(const std::string& folder, const std::string& stamp,
+                                   std::span<const std::uint8_t> bytes);
+
+// Writes what came from the W2 to `path`, a name the user gave, never replacing a file: when
+// the name is taken, by then or from the start, what came is kept under the next free name
+// beside it and the failure says where.
+Outcome KeepReceivedIn(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // "same as before", or the counts of what differs between a backup (`newer`, the left side of
 // the comparison) and the one before it, under `layout`.

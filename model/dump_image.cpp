@@ -222,7 +222,7 @@ std::vector<std::uint8_t> DumpImage::WriteToBytes() const {
 }
 
 Outcome DumpImage::SaveFile(const std::string& path) const {
-    return ReplaceFileAtomically(path, [this](std::FILE* file) { return Write(file); });
+    return ReplaceFileWithBytes(path, WriteToBytes());
 }
 
 int DumpImage::PatternBase(int bank, int bankCount) {

@@ -5,11 +5,45 @@
 
 #include "result.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace korvel::replace {
+
+// Every system call of a replacement that can fail, so that tests can fail each in turn.
+enum class Call {
+    open,
+    chmod,
+    write,
+    sync,
+    close,
+    link,
+    rename,
+    replace,
+    move,
+    remove,
+    syncFolder
+};
+
+struct Step {
+    Call call;
+    std::string_view name;    // the name the call writes, creates, removes or moves to
+    std::string_view from;    // the name that moves, for link, rename, replace and move
+    std::string_view backup;  // where ReplaceFileW puts the file it replaces
+    int descriptor = -1;      // the file being written, where the system numbers its files
+};
+
+// Set only by tests. Asked before each call; an answer other than 0 is the error (errno, or a
+// Windows error code there) the call then fails with, without being made.
+extern int (*faultHook)(const Step& step);
+
+inline int InjectedFault(Call call, std::string_view name, std::string_view from = {},
+                         std::string_view backup = {}, int descriptor = -1) {
+    return faultHook == nullptr ? 0 : faultHook(Step{call, name, from, backup, descriptor});
+}
 
 struct Target {
     bool exists = false;
@@ -21,13 +55,17 @@ struct Target {
 // written (`unnamed` holds a second descriptor to name it by), so that a save killed half way
 // leaves nothing behind; otherwise it has a hidden temporary name.
 struct Temporary {
-    std::FILE* file = nullptr;
-    std::string path;  // the temporary name, once there is one
+    std::intptr_t file = -1;  // the descriptor, or the Windows handle, while it is open
+    std::string path;         // the temporary name, once there is one
     int unnamed = -1;
+    int pendingSlot = -1;  // where a signal handler finds the name
 };
 
-// Refuses a target that is not a regular file; learns whether it exists and its permissions,
-// or, for a new file, those of `permissionsFrom`.
+// Whether the last step may take the place of a file that is there by then.
+enum class Placement { replace, neverReplace };
+
+// Refuses a target that is not a regular file or is read-only; learns whether it exists and
+// its permissions, or, for a new file, those of `permissionsFrom`.
 std::optional<Outcome> CheckTarget(const std::string& path, const std::string& permissionsFrom,
                                    Target& target);
 
@@ -35,12 +73,33 @@ std::optional<Outcome> CheckTarget(const std::string& path, const std::string& p
 bool OpenTemporary(const std::string& path, const Target& target, Temporary& temporary,
                    std::string& reason);
 
-// Makes the written bytes reach the disk before the new file takes the target's name.
-bool SyncFile(std::FILE* file, std::string& reason);
+bool WriteAll(Temporary& temporary, std::span<const std::uint8_t> bytes, std::string& reason);
 
-// After the file is closed: puts the temporary in the target's place in one step.
-bool PutInPlace(Temporary& temporary, const std::string& path, const Target& target,
-                std::string& reason);
+// Makes the written bytes reach the disk before the new file takes the target's name.
+bool SyncFile(Temporary& temporary, std::string& reason);
+
+bool CloseFile(Temporary& temporary, std::string& reason);
+
+struct Placed {
+    bool ok = false;
+    bool nameTaken = false;  // neverReplace met a file of that name
+    std::string reason;
+    // Where the replaced file was kept, when asked to keep it; "" when there was none.
+    std::string kept;
+};
+
+// After the file is closed: puts the temporary in the target's place in one step. With
+// `keepReplaced`, the file it replaces stays under a hidden name (Placed::kept) for PutBack.
+// Never discards the only copy of the content: when neither file can be put back, the reason
+// names where they are.
+Placed PutInPlace(Temporary& temporary, const std::string& path, const Target& target,
+                  Placement placement, bool keepReplaced);
+
+// Puts a file kept by PutInPlace back in the target's place.
+bool PutBack(const std::string& kept, const std::string& path, std::string& reason);
+
+// Removes a name this replacement made (a kept file, or a new file it undoes).
+bool RemoveName(const std::string& path, std::string& reason);
 
 // Removes whatever is left of a temporary that did not take the target's place, and forgets it.
 void Discard(Temporary& temporary);
@@ -51,9 +110,10 @@ void SyncFolder(const std::string& path);
 // Words for a system error number.
 std::string ReasonOf(int error);
 
-// Remembers the temporary's name where a signal handler can remove it without allocating.
-void SetPending(const std::string& temporaryPath);
-void ClearPending();
+// Remembers a temporary's name where a signal handler can remove it without allocating; the
+// slot it took, or -1 when none was free.
+int SetPending(const std::string& temporaryPath);
+void ClearPending(int slot);
 
 // A fixed-length hidden name beside `path`, so that a target whose name is as long as the file
 // system allows can still be saved.

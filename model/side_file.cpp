@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace korvel {
 
@@ -23,9 +24,13 @@ constexpr std::uint64_t kMaxSideFileSize = 16 * 1024 * 1024;
 
 constexpr const char* kSideFileExtension = ".bnl";
 
-constexpr const char* kOwnSideFileReason =
-    "its name ends in \".bnl\", the name of its own bank-name file, so saving it would "
-    "overwrite it; choose another name";
+// Whether two names lead to one file; false when either is missing.
+bool SameFile(const std::string& a, const std::string& b) {
+    const auto nativeA = NativePathOf(a);
+    const auto nativeB = NativePathOf(b);
+    std::error_code error;
+    return nativeA && nativeB && std::filesystem::equivalent(*nativeA, *nativeB, error) && !error;
+}
 
 }  // namespace
 
@@ -33,8 +38,24 @@ std::string SideFilePath(const std::string& dumpPath) {
     return WithExtension(dumpPath, kSideFileExtension);
 }
 
-bool SideFileIsDumpItself(const std::string& dumpPath) {
-    return HasExtension(dumpPath, kSideFileExtension);
+Result<DumpFiles> FilesOfDump(const std::string& dumpPath) {
+    // A link that leads nowhere has no file to be beside: its own name stands.
+    const std::string dump = FileBehindLinks(dumpPath).value_or(dumpPath);
+    DumpFiles files{dump, SideFilePath(dump)};
+    if (HasExtension(dump, kSideFileExtension)) {
+        return Result<DumpFiles>::Failure(
+            (dump == dumpPath ? std::string("its name ends")
+                              : "it is a link to " + dump + ", whose name ends") +
+            " in \".bnl\", the name of its own bank-name file, so saving it would overwrite "
+            "it; choose another name");
+    }
+    if (SameFile(dump, files.sideFile)) {
+        return Result<DumpFiles>::Failure(
+            FileNameOf(files.sideFile) +
+            " is another name for the dump itself, so its bank names cannot be kept there; "
+            "nothing was written");
+    }
+    return files;
 }
 
 namespace {
@@ -102,43 +123,31 @@ Outcome DumpImage::SaveBankNames(const std::string& path) const {
 
 Outcome DumpImage::SaveBankNamesLike(const std::string& path,
                                      const std::string& permissionsFrom) const {
-    const auto writeNames = [this](std::FILE* file) {
-        for (const auto& name : bankNames_) {
-            const std::string line = SideFileLineOfName(name);
-            if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
-                std::fwrite("\r\n", 1, 2, file) != 2) {
-                return Outcome::Failure(ErrnoText(errno));
-            }
-        }
-        return Outcome::Success();
-    };
-    return ReplaceFileAtomically(path, writeNames, permissionsFrom);
+    return ReplaceFileWithBytes(path, SideFileBytes(*this), permissionsFrom);
 }
 
 int DumpImage::WriteBankNames(const std::string& path) const {
     return SaveBankNames(path).ok() ? 1 : 0;
 }
 
-std::string SideFileOf(const std::string& dumpPath) {
-    // A link that leads nowhere has no file to be beside: its own name stands.
-    return SideFilePath(FileBehindLinks(dumpPath).value_or(dumpPath));
+std::vector<std::uint8_t> SideFileBytes(const DumpImage& image) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& name : image.BankNames()) {
+        const std::string line = SideFileLineOfName(name) + "\r\n";
+        bytes.insert(bytes.end(), line.begin(), line.end());
+    }
+    return bytes;
 }
 
 Outcome ReadBankNamesBeside(DumpImage& image, const std::string& dumpPath) {
-    if (SideFileIsDumpItself(dumpPath)) {
-        for (int bank = 0; bank < kBankCount; ++bank) {
-            image.SetBankName(bank, {});
-        }
-        return Outcome::Success();
-    }
-    const std::string sideFile = SideFileOf(dumpPath);
+    const auto files = FilesOfDump(dumpPath);
     std::array<std::string, kBankCount> names;
-    const auto read = ReadNames(sideFile, names);
+    const auto read = files ? ReadNames(files->sideFile, names) : Result<bool>(false);
     for (int bank = 0; bank < kBankCount; ++bank) {
         image.SetBankName(bank, std::move(names[static_cast<std::size_t>(bank)]));
     }
     if (!read) {
-        return Outcome::Failure("Its bank names are not shown: " + FileNameOf(sideFile) +
+        return Outcome::Failure("Its bank names are not shown: " + FileNameOf(files->sideFile) +
                                 " cannot be read (" + read.reason() +
                                 "). Saving leaves that file as it is.");
     }
@@ -146,37 +155,70 @@ Outcome ReadBankNamesBeside(DumpImage& image, const std::string& dumpPath) {
 }
 
 Outcome WriteBankNamesBeside(const DumpImage& image, const std::string& dumpPath) {
-    if (SideFileIsDumpItself(dumpPath)) {
-        return Outcome::Failure(kOwnSideFileReason);
+    const auto files = FilesOfDump(dumpPath);
+    if (!files) {
+        return Outcome::Failure(files.reason());
     }
-    const std::string sideFile = SideFileOf(dumpPath);
-    if (auto refused = MayReplace(sideFile); !refused) {
+    if (auto refused = MayReplace(files->sideFile); !refused) {
         return refused;
     }
     // A new side file is no more readable than the dump it names the banks of.
-    return image.SaveBankNamesLike(sideFile, dumpPath);
+    return image.SaveBankNamesLike(files->sideFile, files->dump);
 }
 
 DumpSaveResult SaveDumpWithBankNames(const DumpImage& image, const std::string& dumpPath) {
     DumpSaveResult result;
-    if (SideFileIsDumpItself(dumpPath)) {
-        result.sideFile = SideFilePath(dumpPath);
-        result.dump = Outcome::Failure(kOwnSideFileReason);
+    const auto files = FilesOfDump(dumpPath);
+    result.sideFile = files ? files->sideFile : SideFilePath(dumpPath);
+    if (!files) {
+        result.dump = Outcome::Failure(files.reason());
         return result;
     }
-    result.dump = image.SaveFile(dumpPath);
+    auto dump = StageFile(files->dump, image.WriteToBytes());
+    if (!dump) {
+        result.dump = Outcome::Failure(dump.reason());
+        return result;
+    }
+    StagedFile newDump = *std::move(dump);
+    // A side file that is there but cannot be read holds names this program never saw: it
+    // stays as it is, and the dump is saved alone.
+    if (auto refused = MayReplace(files->sideFile); !refused) {
+        result.dump = newDump.PutInPlace();
+        if (result.dump.ok()) {
+            result.names = refused;
+            result.sideFileUnread = true;
+        }
+        return result;
+    }
+    // A new side file is no more readable than the dump it names the banks of.
+    auto names = StageFile(files->sideFile, SideFileBytes(image), files->dump);
+    if (!names) {
+        result.dump =
+            Outcome::Failure("its bank names cannot be written to " + FileNameOf(files->sideFile) +
+                             " (" + names.reason() + "); neither file was changed");
+        return result;
+    }
+    StagedFile newNames = *std::move(names);
+    result.dump = newDump.PutInPlace(true);
     if (!result.dump.ok()) {
-        result.sideFile = SideFilePath(dumpPath);
         return result;
     }
-    // Once saved, the dump is there, so a link to a new file now leads to it.
-    result.sideFile = SideFileOf(dumpPath);
-    if (auto refused = MayReplace(result.sideFile); !refused) {
-        result.names = refused;
-        result.sideFileUnread = true;
+    if (const Outcome placed = newNames.PutInPlace(); !placed) {
+        const Outcome undone = newDump.Undo();
+        if (undone.ok()) {
+            result.dump = Outcome::Failure("its bank names could not be written to " +
+                                           FileNameOf(files->sideFile) + " (" + placed.reason() +
+                                           "), so the dump was put back as it was; neither "
+                                           "file was changed");
+        } else {
+            result.names = Outcome::Failure(placed.reason() +
+                                            "; and the dump, already saved, could not be put "
+                                            "back as it was (" +
+                                            undone.reason() + ")");
+        }
         return result;
     }
-    result.names = image.SaveBankNamesLike(result.sideFile, dumpPath);
+    newDump.Finish();
     return result;
 }
 

@@ -3,7 +3,9 @@
 
 #include "result.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korvel {
 
@@ -13,16 +15,23 @@ class DumpImage;
 // when the file name has no extension. A "." in a folder name never counts.
 std::string SideFilePath(const std::string& dumpPath);
 
-// True when the dump's own name ends in ".bnl" (in any case): its side file would be itself.
-bool SideFileIsDumpItself(const std::string& dumpPath);
+// The file a dump's path names, its symbolic links followed, and the side file beside that
+// file, so that the names stay beside the dump a link leads to.
+struct DumpFiles {
+    std::string dump;
+    std::string sideFile;
+};
 
-// The side file of the file the dump's path names, its symbolic links followed, so that the
-// names stay beside the dump a link leads to.
-std::string SideFileOf(const std::string& dumpPath);
+// The reason when that side file would be the dump itself: the file's name ends in ".bnl" (in
+// any case), or the side file is another name for it (a hard link) or a link to it.
+Result<DumpFiles> FilesOfDump(const std::string& dumpPath);
 
-// Reads the bank names beside the dump; a dump that would be its own side file reads none, and
-// so does a dump without a side file. The reason when a side file is there but cannot be read:
-// the image then has no names.
+// The side file's bytes: twelve lines, each ended by CR LF.
+std::vector<std::uint8_t> SideFileBytes(const DumpImage& image);
+
+// Reads the bank names beside the dump; a dump that would be its own side file reads none (its
+// own bytes are no names), and so does a dump without a side file. The reason when a side file is
+// there but cannot be read: the image then has no names.
 Outcome ReadBankNamesBeside(DumpImage& image, const std::string& dumpPath);
 
 // Writes the bank names beside the dump, refusing a dump that would be its own side file and a
@@ -30,15 +39,19 @@ Outcome ReadBankNamesBeside(DumpImage& image, const std::string& dumpPath);
 Outcome WriteBankNamesBeside(const DumpImage& image, const std::string& dumpPath);
 
 struct [[nodiscard]] DumpSaveResult {
-    Outcome dump;   // when it failed, nothing was written
-    Outcome names;  // only tried once the dump was saved
+    Outcome dump;  // when it failed, neither file changed
+    // A failure when the side file could not be read and was left as it is, or, the dump being
+    // saved, its old content could not be put back after the side file failed.
+    Outcome names;
     std::string sideFile;
     // The names' failure was a side file that could not be read, which was left as it is.
     bool sideFileUnread = false;
 };
 
-// Saves the dump atomically, then its bank names beside it. A dump that would be its own side
-// file is refused before anything is written.
+// Saves the dump and its bank names together: both new files are complete (written, synced,
+// closed) before either takes its place, and when the side file cannot take its place the old
+// dump is put back, so that a dump and the names of another save never lie side by side. A dump
+// that would be its own side file is refused before anything is written.
 DumpSaveResult SaveDumpWithBankNames(const DumpImage& image, const std::string& dumpPath);
 
 }  // namespace korvel

@@ -1,5 +1,7 @@
 #include "atomic_file.h"
 #include "dump_builder.h"
+#include "dump_image.h"
+#include "side_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +23,6 @@ std::size_t FileCount(const std::string& folder) {
         ++count;
     }
     return count;
-}
-
-TEST(ReplaceFile, FailingWriterLeavesTheOldFileAndNoTemporary) {
-    testing::TempDir dir;
-    const std::string path = dir.File("dump.syx");
-    testing::WriteFile(path, {1, 2, 3});
-    const auto result = ReplaceFileAtomically(path, [](std::FILE* file) {
-        std::fputs("partial", file);
-        return Outcome::Failure("disk full");
-    });
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.reason(), "disk full");
-    EXPECT_EQ(testing::ReadFile(path), (testing::Bytes{1, 2, 3}));
-    EXPECT_EQ(FileCount(dir.path()), 1u);
 }
 
 #if !defined(_WIN32)
@@ -88,10 +76,7 @@ TEST(ReplaceFile, ReplacesAndKeepsPermissions) {
     testing::WriteFile(path, {1});
     namespace fs = std::filesystem;
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const auto result = ReplaceFileAtomically(path, [](std::FILE* file) {
-        std::fputs("new", file);
-        return Outcome::Success();
-    });
+    const auto result = ReplaceFileWithBytes(path, testing::Bytes{'n', 'e', 'w'});
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(testing::ReadText(path), "new");
 #if !defined(_WIN32)  // Windows files have no permission bits
@@ -101,10 +86,42 @@ TEST(ReplaceFile, ReplacesAndKeepsPermissions) {
     EXPECT_EQ(FileCount(dir.path()), 1u);
 }
 
+// A file its owner made read-only is not replaced, though on POSIX the folder would let a rename
+// do it; the same for its side file, which refuses the whole save. Root may write any file, so
+// for it only a file no one may write is read-only.
+TEST(ReadOnly, FilesAreNotReplaced) {
+    namespace fs = std::filesystem;
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto writable = readOnly | fs::perms::owner_write;
+    struct Case {
+        const char* what;
+        fs::perms dump;
+        fs::perms names;
+    };
+    for (const Case& c :
+         {Case{"dump", readOnly, writable}, Case{"side file", writable, readOnly}}) {
+        testing::TempDir dir;
+        const std::string path = dir.File("live.syx");
+        testing::WriteFile(path, testing::FullDump(1));
+        testing::WriteFile(dir.File("live.bnl"), {'0', '1', ' ', 'A', '\r', '\n'});
+        fs::permissions(path, c.dump);
+        fs::permissions(dir.File("live.bnl"), c.names);
+        DumpImage image;
+        ASSERT_TRUE(image.Load(testing::FullDump(2)).ok());
+        const DumpSaveResult saved = SaveDumpWithBankNames(image, path);
+        EXPECT_FALSE(saved.dump.ok()) << c.what;
+        EXPECT_NE(saved.dump.reason().find("read-only"), std::string::npos) << saved.dump.reason();
+        EXPECT_EQ(testing::ReadFile(path), testing::FullDump(1)) << c.what;
+        EXPECT_EQ(testing::ReadText(dir.File("live.bnl")), "01 A\r\n") << c.what;
+        EXPECT_EQ(FileCount(dir.path()), 2u) << c.what;
+        fs::permissions(path, writable);
+        fs::permissions(dir.File("live.bnl"), writable);
+    }
+}
+
 TEST(ReplaceFile, MissingFolderFailsWithAReason) {
     testing::TempDir dir;
-    const auto result = ReplaceFileAtomically(dir.File("none/dump.syx"),
-                                              [](std::FILE*) { return Outcome::Success(); });
+    const auto result = ReplaceFileWithBytes(dir.File("none/dump.syx"), testing::Bytes{1});
     EXPECT_FALSE(result.ok());
     EXPECT_FALSE(result.reason().empty());
 }
@@ -119,12 +136,7 @@ TEST(ReplaceFile, FullDiskLeavesTheOldFile) {
     const std::string path = dir.File("dump.syx");
     testing::WriteFile(path, testing::Bytes(4000, 0x11));
     const testing::Bytes big(64 * 1024, 0x22);
-    const auto result = ReplaceFileAtomically(path, [&big](std::FILE* file) {
-        if (std::fwrite(big.data(), 1, big.size(), file) != big.size()) {
-            return Outcome::Failure("short write");
-        }
-        return Outcome::Success();
-    });
+    const auto result = ReplaceFileWithBytes(path, big);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(testing::ReadFile(path), testing::Bytes(4000, 0x11));
     EXPECT_EQ(FileCount(dir.path()), 1u);

@@ -5,12 +5,14 @@
 #include "file_read.h"
 #include "side_file.h"
 #include "temp_dir.h"
+#include "write_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -32,9 +34,7 @@ std::size_t FileCount(const std::string& folder) {
 #define SKIP_WITHOUT_FIFOS() (void)0
 #endif
 
-Outcome WriteText(std::FILE* file, const char* text) {
-    return std::fputs(text, file) >= 0 ? Outcome::Success() : Outcome::Failure("fputs");
-}
+const testing::Bytes kNew{'w', 'h', 'o', 'l', 'e'};
 
 // Each kind of path a reader may meet; a FIFO must be refused at once, never waited on.
 TEST(ReadRegularFile, RefusesAllButRegularFilesWithoutBlocking) {
@@ -78,12 +78,14 @@ TEST(ReplaceFile, TemporaryIsNeverWiderThanTheTarget) {
     testing::WriteFile(path, {1});
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     mode_t whileWriting = 0;
-    const auto result = ReplaceFileAtomically(path, [&whileWriting](std::FILE* file) {
+    const testing::StepWatch watch([&whileWriting](const replace::Step& step) {
         struct stat info {};
-        ::fstat(::fileno(file), &info);
-        whileWriting = info.st_mode & 07777;
-        return WriteText(file, "new");
+        if (step.call == replace::Call::write && ::fstat(step.descriptor, &info) == 0) {
+            whileWriting = info.st_mode & 07777;
+        }
+        return 0;
     });
+    const auto result = ReplaceFileWithBytes(path, kNew);
     ASSERT_TRUE(result.ok()) << result.reason();
     EXPECT_EQ(whileWriting, 0600u);
     struct stat info {};
@@ -100,10 +102,11 @@ TEST(ReplaceFile, RefusesTargetsThatAreNotRegularFiles) {
     for (const std::string& target :
          {dir.File("fifo"), dir.File("folder"), dir.File("folder/"), dir.File("new/")}) {
         bool wrote = false;
-        const auto result = ReplaceFileAtomically(target, [&wrote](std::FILE* file) {
+        const testing::StepWatch watch([&wrote](const replace::Step&) {
             wrote = true;
-            return WriteText(file, "x");
+            return 0;
         });
+        const auto result = ReplaceFileWithBytes(target, kNew);
         EXPECT_FALSE(result.ok()) << target;
         EXPECT_NE(result.reason().find(target), std::string::npos) << result.reason();
         EXPECT_FALSE(wrote) << target;
@@ -142,14 +145,18 @@ TEST(ReplaceFile, NewFileHasNoNameWhileItIsWritten) {
             ::chmod(path.c_str(), c.mode);
         }
         std::size_t whileWriting = 99;
-        const auto result = ReplaceFileAtomically(path, [&](std::FILE* file) {
-            whileWriting = FileCount(dir.path());
-            RemoveInterruptedTemporaryFile();  // what a signal handler would do: nothing to undo
-            return WriteText(file, "whole");
+        const testing::StepWatch watch([&](const replace::Step& step) {
+            if (step.call == replace::Call::write) {
+                whileWriting = FileCount(dir.path());
+                RemoveInterruptedTemporaryFile();  // what a signal handler would do: nothing to
+                                                   // undo
+            }
+            return 0;
         });
+        const auto result = ReplaceFileWithBytes(path, kNew);
         ASSERT_TRUE(result.ok()) << c.what << ": " << result.reason();
         EXPECT_EQ(whileWriting, c.exists ? 1u : 0u) << c.what;
-        EXPECT_EQ(testing::ReadFile(path), (testing::Bytes{'w', 'h', 'o', 'l', 'e'})) << c.what;
+        EXPECT_EQ(testing::ReadFile(path), kNew) << c.what;
         EXPECT_EQ(FileCount(dir.path()), 1u) << c.what;
         struct stat info {};
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -174,28 +181,61 @@ TEST(DumpWrite, ReasonIsThatOfTheFailedWrite) {
     EXPECT_EQ(written.reason(), std::strerror(ENOSPC));
 }
 
-// A dump named like its own side file: neither saved nor renamed over, and opened without names.
+// A side file that would be the dump itself: by its name, through a link, or as another name
+// of the same file. The dump's own bytes are never read as names, nothing is written, and the
+// refusal says why.
 TEST(OwnSideFile, IsNeitherSavedNorRead) {
     for (const char* name : {"x.bnl", "x.BNL", "dir.syx/x.Bnl"}) {
-        EXPECT_TRUE(SideFileIsDumpItself(name)) << name;
+        EXPECT_FALSE(FilesOfDump(name).ok()) << name;
     }
     for (const char* name : {"x.syx", "x.bnl.syx", "bnl", "x.bnlx", "d.bnl/x"}) {
-        EXPECT_FALSE(SideFileIsDumpItself(name)) << name;
+        EXPECT_TRUE(FilesOfDump(name).ok()) << name;
     }
-    testing::TempDir dir;
-    const std::string path = dir.File("out.bnl");
-    testing::WriteFile(path, testing::FullDump());
-    DumpImage image;
-    ASSERT_TRUE(image.LoadFile(path).ok());
-    ASSERT_TRUE(ReadBankNamesBeside(image, path).ok());
-    EXPECT_EQ(image.GetBankName(0), "");
-    image.SetBankName(0, "01 Drums");
-    const DumpSaveResult saved = SaveDumpWithBankNames(image, path);
-    EXPECT_FALSE(saved.dump.ok());
-    EXPECT_NE(saved.dump.reason().find(".bnl"), std::string::npos);
-    EXPECT_FALSE(WriteBankNamesBeside(image, path).ok());
-    EXPECT_EQ(testing::ReadFile(path), testing::FullDump());
-    EXPECT_EQ(FileCount(dir.path()), 1u);
+    struct Case {
+        const char* what;
+        const char* opened;
+        std::function<void(const testing::TempDir&)> make;
+    };
+    const Case cases[] = {
+        {"named .bnl", "out.bnl",
+         [](const testing::TempDir& dir) {
+             testing::WriteFile(dir.File("out.bnl"), testing::FullDump());
+         }},
+        {"a link to a .bnl", "dump.syx",
+         [](const testing::TempDir& dir) {
+             testing::WriteFile(dir.File("target.bnl"), testing::FullDump());
+             fs::create_symlink("target.bnl", dir.File("dump.syx"));
+         }},
+        {"a hard link", "dump.syx",
+         [](const testing::TempDir& dir) {
+             testing::WriteFile(dir.File("dump.syx"), testing::FullDump());
+             fs::create_hard_link(dir.File("dump.syx"), dir.File("dump.bnl"));
+         }},
+        {"a side file that links to the dump", "dump.syx",
+         [](const testing::TempDir& dir) {
+             testing::WriteFile(dir.File("dump.syx"), testing::FullDump());
+             fs::create_symlink("dump.syx", dir.File("dump.bnl"));
+         }},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        c.make(dir);
+        const std::size_t files = FileCount(dir.path());
+        const std::string path = dir.File(c.opened);
+        DumpImage image;
+        ASSERT_TRUE(image.LoadFile(path).ok()) << c.what;
+        ASSERT_TRUE(ReadBankNamesBeside(image, path).ok()) << c.what;
+        EXPECT_EQ(image.BankNames(), DumpImage().BankNames()) << c.what;
+        image.SetBankName(0, "01 Drums");
+        const DumpSaveResult saved = SaveDumpWithBankNames(image, path);
+        EXPECT_FALSE(saved.dump.ok()) << c.what;
+        const Outcome renamed = WriteBankNamesBeside(image, path);
+        EXPECT_FALSE(renamed.ok()) << c.what;
+        EXPECT_EQ(renamed.reason(), saved.dump.reason()) << c.what;
+        EXPECT_NE(renamed.reason().find(".bnl"), std::string::npos) << renamed.reason();
+        EXPECT_EQ(testing::ReadFile(path), testing::FullDump()) << c.what;
+        EXPECT_EQ(FileCount(dir.path()), files) << c.what;
+    }
 }
 
 }  // namespace

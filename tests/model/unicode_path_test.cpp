@@ -7,6 +7,7 @@
 #include "side_file.h"
 #include "stored_text.h"
 #include "temp_dir.h"
+#include "write_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +74,13 @@ TEST(UnicodeNames, InterruptedSaveLeavesNoTemporary) {
     testing::TempDir dir;
     const std::string path = dir.File("B\u00e4ss \u03a9.syx");
     testing::WriteFile(path, {7});
-    const auto result = ReplaceFileAtomically(path, [](std::FILE* file) {
-        std::fputs("partial", file);
-        RemoveInterruptedTemporaryFile();
-        return Outcome::Success();
+    const testing::StepWatch watch([](const replace::Step& step) {
+        if (step.call == replace::Call::write) {
+            RemoveInterruptedTemporaryFile();
+        }
+        return 0;
     });
+    const auto result = ReplaceFileWithBytes(path, testing::Bytes{1, 2});
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(testing::ReadFile(path), (testing::Bytes{7}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(*NativePathOf(dir.path())),

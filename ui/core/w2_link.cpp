@@ -52,9 +52,8 @@ std::string W2Link::BackUpReceived(const midi::ReceiveSession& session, const st
     const std::string folder = services_.ReceivedFolder();
     // A folder that cannot be made says why when the backup cannot be written into it.
     (void)MakeFolder(folder);
-    const auto path = NewBackupPath(folder, stamp);
-    const Outcome written =
-        path ? ReplaceFileWithBytes(*path, session.Kept()) : Outcome::Failure(path.reason());
+    const auto path = WriteNewBackup(folder, stamp, session.Kept());
+    const Outcome written = path ? Outcome::Success() : Outcome::Failure(path.reason());
     if (!written.ok()) {
         prompts_.ShowMessage("What arrived could not be backed up in\n" + folder + "\n\n" +
                                  written.reason() +
