@@ -138,11 +138,23 @@ int MoveToFreeName(const std::string& from, const std::string& to) {
     }
 #endif
     // A second name never replaces one; the first then goes.
-    if (Checked(Call::link, to, from, -1) != 0 || ::link(from.c_str(), to.c_str()) != 0) {
+    if (Checked(Call::link, to, from, -1) == 0 && ::link(from.c_str(), to.c_str()) == 0) {
+        std::string ignored;
+        (void)RemoveName(from, ignored);
+        return 0;
+    }
+    if (errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != ENOSYS) {
         return errno;
     }
-    std::string ignored;
-    (void)RemoveName(from, ignored);
+    // A file system without second names (FAT, the browser's): the name is looked at just
+    // before the rename, which is as near as it lets one come.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        return EEXIST;
+    }
+    if (Checked(Call::rename, to, from, -1) != 0 || ::rename(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
     return 0;
 }
 

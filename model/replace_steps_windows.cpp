@@ -4,6 +4,7 @@
 #include "error_text.h"
 #include "replace_steps.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>

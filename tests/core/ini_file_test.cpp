@@ -1,7 +1,9 @@
 #include "dump_builder.h"
 #include "temp_dir.h"
+#include "write_faults.h"
 
 #include "ini_file.h"
+#include "recent_files.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,33 @@ TEST(IniFile, MissingFileIsEmpty) {
     file.Load(dir.File("none.INI"));
     EXPECT_EQ(file.GetString("Directories", "Directory Left", ""), "");
     EXPECT_EQ(file.GetInt("Settings", "MemoryLayout Left", 12), 12);
+}
+
+// The settings file and the recent list in it, under every fault of the save's steps: the old
+// settings stay whole, or the new ones are.
+TEST(IniFile, SaveUnderEveryFaultKeepsTheOldOrWritesTheNew) {
+    IniFile settings;
+    settings.WriteString("Directories", "Directory Left", "/home/me/dumps");
+    RecentFiles recent;
+    recent.Add("/home/me/dumps/gig.syx");
+    recent.Write(settings, 0);
+    const std::string text = settings.Text();
+    const korvel::testing::WritePath path{
+        .name = "settings",
+        .setUp =
+            [](const korvel::testing::TempDir& dir) {
+                korvel::testing::WriteFile(dir.File("korvel.INI"), {'[', 'o', 'l', 'd', ']', '\n'});
+            },
+        .run =
+            [&settings](const korvel::testing::TempDir& dir) {
+                return settings.Save(dir.File("korvel.INI"));
+            },
+        .written = {{"korvel.INI", korvel::testing::Bytes(text.begin(), text.end())}}};
+    const auto runs = korvel::testing::RunEveryFault(path);
+    ASSERT_GT(runs.size(), 1u);
+    for (const auto& run : runs) {
+        EXPECT_EQ(run.problem, "") << run.point;
+    }
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ std::vector<Fault> FaultsFor(Call call) {
     }
 #else
     std::vector<Fault> faults{{EIO}, {ENOSPC}, {EACCES}};
+    if (call == Call::link) {
+        faults.push_back({EPERM});  // a file system without second names (FAT)
+    }
     if (Places(call)) {
         faults.push_back({0, Effect::takeTarget});
     }
