@@ -59,6 +59,9 @@ struct Temporary {
     std::string path;         // the temporary name, once there is one
     int unnamed = -1;
     int pendingSlot = -1;  // where a signal handler finds the name
+    // The file's identity where the system gives one, so that a failed replacement can tell
+    // whether the new file took the target's name after all.
+    std::uint64_t identity = 0;
 };
 
 // Whether the last step may take the place of a file that is there by then.

@@ -47,6 +47,29 @@ bool Exists(const std::string& path) {
     return ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The volume and file number of an open file; 0 when the system cannot say.
+std::uint64_t IdentityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(handle, &info) == 0) {
+        return 0;
+    }
+    return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow) ^
+           (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 48);
+}
+
+// Whether the file at `path` is the temporary that was written.
+bool IsTheTemporary(const std::string& path, const Temporary& temporary) {
+    const HANDLE handle =
+        ::CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const std::uint64_t identity = IdentityOf(handle);
+    ::CloseHandle(handle);
+    return identity != 0 && identity == temporary.identity;
+}
+
 // Moves `from` to the free name `to`; the error code, 0 when it moved.
 DWORD Move(const std::string& from, const std::string& to) {
     if (Faulted(Call::move, to, from) ||
@@ -74,13 +97,16 @@ Placed Recover(Temporary& temporary, const std::string& path, const std::string&
     placed.reason = ReasonOfCode(error);
     std::string unused;
     if (Exists(path)) {
-        if (!Exists(temporary.path)) {
-            // The replacement took the name after all.
+        const bool tookName = IsTheTemporary(path, temporary);
+        if (tookName) {
             Settled(temporary);
             placed.ok = true;
         }
         if (Exists(backup)) {
-            if (placed.ok && keepReplaced) {
+            if (!tookName) {
+                // Which of the two is the old file cannot be told for sure: neither goes.
+                placed.reason += "; the file it was to replace may also be kept as " + backup;
+            } else if (keepReplaced) {
                 placed.kept = backup;
             } else {
                 (void)RemoveName(backup, unused);
@@ -197,6 +223,7 @@ bool SyncFile(Temporary& temporary, std::string& reason) {
 bool CloseFile(Temporary& temporary, std::string& reason) {
     const HANDLE handle = HandleOf(temporary);
     temporary.file = -1;
+    temporary.identity = IdentityOf(handle);
     const bool faulted = Faulted(Call::close, temporary.path);
     const DWORD error = ::GetLastError();
     if (::CloseHandle(handle) == 0 || faulted) {
