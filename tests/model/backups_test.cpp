@@ -75,5 +75,17 @@ TEST(Backups, ChangeNamesPlaylistsAFewerBankLayoutHides) {
               "1 slot differs, the type-3 message differs (1 in banks this layout does not show)");
 }
 
+// What came is never written over a file the user has: it goes beside it, and the failure
+// says where.
+TEST(KeepReceivedIn, NeverReplacesAFileThatIsThere) {
+    testing::TempDir dir;
+    testing::WriteFile(dir.File("in.syx"), {1});
+    const Outcome kept = KeepReceivedIn(dir.File("in.syx"), testing::Bytes{2, 3});
+    EXPECT_FALSE(kept.ok());
+    EXPECT_NE(kept.reason().find("in (2).syx"), std::string::npos) << kept.reason();
+    EXPECT_EQ(testing::ReadFile(dir.File("in.syx")), testing::Bytes{1});
+    EXPECT_EQ(testing::ReadFile(dir.File("in (2).syx")), (testing::Bytes{2, 3}));
+}
+
 }  // namespace
 }  // namespace korvel
