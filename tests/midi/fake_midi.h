@@ -58,10 +58,12 @@ class FakeInput : public MidiInput {
     std::string lost;    // why the system dropped some input, once it has
     std::string broken;  // why the port stopped, once it has
     // A fault the test schedules for when `afterPieces` pieces have been taken: the system
-    // drops the next piece and says `lose`; the peer goes away (`breakWith`) and the pieces
-    // left never come; or nothing comes for `stall` on `clock`.
+    // drops the next piece (`drop`) and says `lose`, or says nothing (as WinMM does); the peer
+    // goes away (`breakWith`) and the pieces left never come; or nothing comes for `stall` on
+    // `clock`.
     struct Fault {
         std::size_t afterPieces = 0;
+        bool drop = false;
         std::string lose{};
         std::string breakWith{};
         Duration stall{};
@@ -77,7 +79,7 @@ class FakeInput : public MidiInput {
         while (!faults.empty() && faults.front().afterPieces == taken_) {
             const Fault fault = faults.front();
             faults.pop_front();
-            if (!fault.lose.empty() && !pieces.empty()) {
+            if (fault.drop && !pieces.empty()) {
                 lost = fault.lose;
                 pieces.pop_front();
                 ++taken_;

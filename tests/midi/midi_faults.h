@@ -27,6 +27,7 @@ enum class Fault {
     strayBytes,      // data bytes between two messages
     realTimeInside,  // a clock byte inside a message, as MIDI allows
     inputLost,       // the system drops the message and says so
+    droppedUnsaid,   // the system drops the message and says nothing, as WinMM does
     stallInMessage,  // a pause longer than the idle end inside the message
     stallBetween,    // the same pause before the message
     peerGone,        // the port breaks before the message
@@ -77,6 +78,12 @@ inline const std::vector<FaultCase>& FaultCases() {
         {.name = "inputLost",
          .fault = Fault::inputLost,
          .missing = kLostInputText,
+         .messagesBack = kFullDumpMessages - 1},
+        // WinMM drops a message whole, unsaid, when no buffer is queued: only the read-back
+        // check sees it.
+        {.name = "droppedUnsaid",
+         .fault = Fault::droppedUnsaid,
+         .backupWhole = true,
          .messagesBack = kFullDumpMessages - 1},
         {.name = "stallInMessage",
          .fault = Fault::stallInMessage,
@@ -163,7 +170,9 @@ inline void W2Sends(FakeInput& input, FakeClock& clock, const Bytes& dump, Fault
             if (fault == Fault::strayBytes) {
                 input.pieces.push_back({0x10, 0x20, 0x30});
             } else if (fault == Fault::inputLost) {
-                input.faults.push_back({.afterPieces = here, .lose = kLostInputText});
+                input.faults.push_back({.afterPieces = here, .drop = true, .lose = kLostInputText});
+            } else if (fault == Fault::droppedUnsaid) {
+                input.faults.push_back({.afterPieces = here, .drop = true});
             } else if (fault == Fault::stallBetween) {
                 input.faults.push_back({.afterPieces = here, .stall = stall});
             } else if (fault == Fault::peerGone) {
