@@ -152,18 +152,17 @@ std::string Joined(const std::vector<std::string>& phrases) {
 
 std::vector<std::string> ReceiveSession::Damage() const {
     std::vector<std::string> damage;
-    const auto add = [&damage](std::uint64_t count, const char* one, const char* many) {
-        AddCounted(damage, count, one, many);
-    };
-    add(assembler_.CutOff(), "message came cut off", "messages came cut off");
+    AddCounted(damage, assembler_.CutOff(), "message came cut off", "messages came cut off");
     if (assembler_.InMessage()) {
         damage.emplace_back("the last message was unfinished when the receive ended");
     }
-    add(static_cast<std::uint64_t>(counts_.wrongChecksums), "message has a wrong checksum",
-        "messages have wrong checksums");
-    add(assembler_.WithStatusInside(), "message holds a byte no SysEx message may hold",
-        "messages hold a byte no SysEx message may hold");
-    add(assembler_.StrayBytes(), "byte came outside any message", "bytes came outside any message");
+    AddCounted(damage, static_cast<std::uint64_t>(counts_.wrongChecksums),
+               "message has a wrong checksum", "messages have wrong checksums");
+    AddCounted(damage, assembler_.WithStatusInside(),
+               "message holds a byte no SysEx message may hold",
+               "messages hold a byte no SysEx message may hold");
+    AddCounted(damage, assembler_.StrayBytes(), "byte came outside any message",
+               "bytes came outside any message");
     if (end_ == ReceiveEnd::tooLarge) {
         damage.push_back("the receive " + LimitReached());
     }
