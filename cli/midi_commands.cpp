@@ -158,12 +158,13 @@ int Ports(const Options& /*options*/, Streams streams) {
 namespace {
 
 // What a receive brought: every byte that came, real-time bytes aside, and whether Ctrl-C
-// ended it or some of it was lost (the port broke, or the system dropped input).
+// ended it, the transfer damaged some of it, or the port broke.
 struct Received {
     std::vector<std::uint8_t> kept;
     std::vector<std::uint8_t> messages;  // the whole messages among them
     bool interrupted = false;
-    bool incomplete = false;
+    bool damaged = false;
+    bool portBroken = false;
     std::string whyNoBackup;  // empty when what came is a whole backup of the W2's memory
 };
 
@@ -222,23 +223,22 @@ int ReceiveBytes(MidiAccess& world, const Options& options, Streams streams, Rec
         world.WaitUntil(clock.Now() + midi::kCommandPoll);
     }
     EndProgress(streams);
-    if (!session.Broken().empty()) {
-        streams.err << kProgram << ": " << portName << ": " << session.Broken()
-                    << (session.NothingArrived() ? "" : "; what came before is kept") << "\n";
-    }
     if (session.NothingArrived()) {
+        if (!session.Broken().empty()) {
+            streams.err << kProgram << ": " << portName << ": " << session.Broken() << "\n";
+        }
         streams.err << kProgram << ": Nothing arrived from " << portName << nothingMeans << "\n";
         return session.Broken().empty() ? kProblemsFound : kFileError;
     }
-    if (session.End() == midi::ReceiveEnd::tooLarge) {
-        streams.err << kProgram << ": " << midi::ReceiveLimitText() << "\n";
-    }
-    if (!session.Counts().lostInput.empty()) {
-        streams.err << kProgram << ": " << portName << ": " << session.Counts().lostInput << "\n";
+    // The same words as the window's: cut-off messages, stray bytes, the limit, lost input.
+    const std::string damage = midi::DamageText(session);
+    if (!damage.empty()) {
+        streams.err << kProgram << ": " << portName << ": " << damage << "\n";
     }
     received.kept = session.Kept();
     received.messages = session.Messages();
-    received.incomplete = !session.Broken().empty() || !session.Counts().lostInput.empty();
+    received.damaged = !damage.empty();
+    received.portBroken = !session.Broken().empty();
     if (keepIn) {
         if (const int code = WriteReceived(*keepIn, received.kept, streams)) {
             return code;
@@ -289,7 +289,7 @@ int Send(const Options& options, Streams streams) {
             streams.err << kProgram
                         << ": the W2's memory is not backed up: " << received.whyNoBackup
                         << "; nothing was sent\n";
-            return received.incomplete ? kFileError : kProblemsFound;
+            return received.portBroken ? kFileError : kProblemsFound;
         }
     }
     const auto port = PickPort(world.System().ListPorts().outputs, "output", options, streams);
@@ -319,10 +319,11 @@ int Send(const Options& options, Streams streams) {
         world.WaitUntil(session.WakeUpAfter(session.Step()));
     }
     EndProgress(streams);
-    streams.out << session.SummaryText(*port) << "\n";
     if (!session.Failure().empty()) {
+        streams.err << kProgram << ": " << session.SummaryText(*port) << "\n";
         return kFileError;
     }
+    streams.out << session.SummaryText(*port) << "\n";
     return session.WasCancelled() ? 128 + SIGINT : kDone;
 }
 
@@ -337,7 +338,9 @@ int Receive(const Options& options, Streams streams) {
     DumpImage image;
     const LoadResult loaded = image.Load(received.kept);
     const int problems = PrintProblems(image, loaded.report, streams.out);
-    return received.incomplete ? kFileError : problems == 0 ? kDone : kProblemsFound;
+    return received.portBroken                  ? kFileError
+           : problems == 0 && !received.damaged ? kDone
+                                                : kProblemsFound;
 }
 
 int Verify(const Options& options, Streams streams) {

@@ -116,7 +116,7 @@ class FuzzHost : public ui::Host {
         }
         return ui::MakeItemTag(kinds[a % 5], a >> 4, b >> 4, b);
     }
-    void ShowStatus(const std::string&) override {}
+    void ShowStatus(const std::string&, const std::string&) override {}
     void ShowFileName(int, const std::string&) override {}
     void ShowUnsaved(int, bool) override {}
     void TreeRebuilt(int) override {}

@@ -8,9 +8,16 @@
 
 namespace korvel::midi {
 
+namespace {
+
+std::string LimitReached() {
+    return "reached its limit of " + std::to_string(kReceiveLimitMiB) + " MiB";
+}
+
+}  // namespace
+
 std::string ReceiveLimitText() {
-    return "The receive reached its limit of " + std::to_string(kReceiveLimitMiB) +
-           " MiB and ended there.";
+    return "The receive " + LimitReached() + " and ended there.";
 }
 
 ReceiveSession::ReceiveSession(MidiInput& input, Clock& clock, Duration idleEnd, std::size_t limit)
@@ -61,15 +68,23 @@ void ReceiveSession::Count(std::size_t fromMessage) {
         const std::uint8_t* first = bytes.data();
         const std::uint8_t* last = first + bytes.size() - 1;
         const MessageClass message = ClassifyMessage(first, last);
-        if (message.kind == MessageKind::pattern && !patternsSeen_[message.slot]) {
-            patternsSeen_.set(static_cast<std::size_t>(message.slot));
-            ++counts_.patterns;
-        } else if (message.kind == MessageKind::playlist && !playlistsSeen_[message.slot]) {
-            playlistsSeen_.set(static_cast<std::size_t>(message.slot));
-            ++counts_.playlists;
+        const auto slot = static_cast<std::size_t>(message.slot);
+        bool repeated = false;
+        if (message.kind == MessageKind::pattern) {
+            repeated = patternsSeen_[slot];
+            counts_.patterns += repeated ? 0 : 1;
+            patternsSeen_.set(slot);
+        } else if (message.kind == MessageKind::playlist) {
+            repeated = playlistsSeen_[slot];
+            counts_.playlists += repeated ? 0 : 1;
+            playlistsSeen_.set(slot);
         } else if (message.kind == MessageKind::typeThree) {
+            repeated = counts_.type3;
             counts_.type3 = true;
+        } else {
+            ++counts_.passedOver;
         }
+        counts_.repeated += repeated ? 1 : 0;
         if (!HasValidChecksum(first, last)) {
             ++counts_.wrongChecksums;
         }
@@ -116,6 +131,54 @@ std::string ReceiveSession::ProgressText() const {
     return text;
 }
 
+namespace {
+
+void AddCounted(std::vector<std::string>& phrases, std::uint64_t count, const char* one,
+                const char* many) {
+    if (count > 0) {
+        phrases.push_back(Counted(count, one, many));
+    }
+}
+
+std::string Joined(const std::vector<std::string>& phrases) {
+    std::string text;
+    for (const std::string& phrase : phrases) {
+        text += (text.empty() ? "" : "; ") + phrase;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ReceiveSession::Damage() const {
+    std::vector<std::string> damage;
+    AddCounted(damage, assembler_.CutOff(), "message came cut off", "messages came cut off");
+    if (assembler_.InMessage()) {
+        damage.emplace_back("the last message was unfinished when the receive ended");
+    }
+    AddCounted(damage, static_cast<std::uint64_t>(counts_.wrongChecksums),
+               "message has a wrong checksum", "messages have wrong checksums");
+    AddCounted(damage, assembler_.WithStatusInside(),
+               "message holds a byte no SysEx message may hold",
+               "messages hold a byte no SysEx message may hold");
+    AddCounted(damage, assembler_.StrayBytes(), "byte came outside any message",
+               "bytes came outside any message");
+    if (end_ == ReceiveEnd::tooLarge) {
+        damage.push_back("the receive " + LimitReached());
+    }
+    if (!counts_.lostInput.empty()) {
+        damage.push_back(counts_.lostInput);
+    }
+    if (!broken_.empty()) {
+        damage.push_back("the port failed: " + broken_);
+    }
+    return damage;
+}
+
+std::string DamageText(const ReceiveSession& session) {
+    return Joined(session.Damage());
+}
+
 std::string WhyNoBackup(const ReceiveSession* session, const std::string& keptIn) {
     if (session == nullptr || session->NothingArrived()) {
         return "nothing came from it";
@@ -127,10 +190,14 @@ std::string WhyNoBackup(const ReceiveSession* session, const std::string& keptIn
     if (!session->HoldsDumpMessage()) {
         return "what came holds no complete message of a W2 dump" + where;
     }
-    if (!session->Broken().empty() || !session->Counts().lostInput.empty()) {
-        return "some of what came was lost" + where;
-    }
-    return {};
+    // A backup holds the W2's memory and nothing else: a message a load would pass over is
+    // damage too.
+    std::vector<std::string> missing = session->Damage();
+    AddCounted(missing, static_cast<std::uint64_t>(session->Counts().passedOver),
+               "message is no part of a W2 dump", "messages are no part of a W2 dump");
+    AddCounted(missing, static_cast<std::uint64_t>(session->Counts().repeated),
+               "message repeats a slot that had come", "messages repeat a slot that had come");
+    return missing.empty() ? std::string() : Joined(missing) + where;
 }
 
 }  // namespace korvel::midi

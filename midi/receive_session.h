@@ -30,6 +30,10 @@ struct ReceiveCounts {
     std::uint64_t bytes = 0;
     int wrongChecksums = 0;
     std::string lostInput;  // why the system dropped some of what came; empty when it did not
+    // Whole messages that a load passes over: no W2 message of a used type or of no slot
+    // (`passedOver`), or one for a slot that had already come (`repeated`).
+    int passedOver = 0;
+    int repeated = 0;
 };
 
 class ReceiveSession {
@@ -58,6 +62,11 @@ class ReceiveSession {
 
     // Why the port stopped delivering, when that ended the receive.
     const std::string& Broken() const { return broken_; }
+    // What the transfer damaged, a phrase each, in the words the window and korvel-cli both
+    // say: "3 messages came cut off", "1 message has a wrong checksum", stray bytes, the lost
+    // input, the broken port. Empty when every message came complete with a right checksum and
+    // nothing was cut or lost. Messages that are no part of a W2 dump are the load's to say.
+    std::vector<std::string> Damage() const;
     // Every byte received but real-time ones, as it came, for the backup.
     std::vector<std::uint8_t> Kept() const { return assembler_.Kept(); }
     // The complete messages in the order received.
@@ -80,11 +89,16 @@ class ReceiveSession {
     std::bitset<kPlaylistSlotCount> playlistsSeen_;
 };
 
+// The damage as one line: "3 messages came cut off; 2 bytes came outside any message"; empty
+// when there is none.
+std::string DamageText(const ReceiveSession& session);
+
 // Before a send: whether the receive (none when no port opened), its bytes kept in `keptIn`
 // (empty when they could not be written), is a whole backup of the W2's memory. Empty when it
 // is, otherwise why not: "nothing came from it", "what came could not be kept", "what came
-// holds no complete message of a W2 dump (it is kept in PATH)", "some of what came was lost
-// (it is kept in PATH)". The window's and korvel-cli's backups before a send both ask here.
+// holds no complete message of a W2 dump (it is kept in PATH)", or the damage ("3 messages
+// came cut off (it is kept in PATH)"). The window's and korvel-cli's backups before a send
+// both ask here.
 std::string WhyNoBackup(const ReceiveSession* session, const std::string& keptIn);
 
 }  // namespace korvel::midi

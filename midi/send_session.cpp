@@ -127,15 +127,26 @@ Instant SendSession::Step() {
 }
 
 bool SendSession::MayClosePort(Instant now) {
-    if (!ended_ || now < LastMessageLeaves() || output_.HasDelivered() || sent_ == 0) {
-        return ended_ && now >= LastMessageLeaves();
+    if (!ended_) {
+        return false;
     }
-    const std::string broken = output_.Broken();
-    if (!broken.empty() || now >= LastMessageLeaves() + kDeliveryWait) {
+    // A port that broke after its last Send may have dropped what it still held, even one
+    // that said it had handed everything on: no message is known to have arrived.
+    if (sent_ > 0 && failure_.empty()) {
+        if (const std::string broken = output_.Broken(); !broken.empty()) {
+            failure_ = broken + "; the last messages may not have reached the W2";
+            return true;
+        }
+    }
+    if (now < LastMessageLeaves()) {
+        return false;
+    }
+    if (sent_ == 0 || output_.HasDelivered()) {
+        return true;
+    }
+    if (now >= LastMessageLeaves() + kDeliveryWait) {
         if (failure_.empty()) {
-            failure_ =
-                (broken.empty() ? std::string("the port held on to its last messages") : broken) +
-                "; they may not have reached the W2";
+            failure_ = "the port held on to its last messages; they may not have reached the W2";
         }
         return true;
     }

@@ -71,8 +71,8 @@ class SendSession {
     Instant LastMessageLeaves() const { return nextStart_ - pause_; }
     // Once the send has ended, the port stays open until the last message has left the cable
     // and the port has handed on all it was given: when to look again after a step that
-    // answered `next`, and whether the port may close at `now`. A port that broke before it
-    // handed everything on, or still holds messages long after their time, fails the send.
+    // answered `next`, and whether the port may close at `now`. A port that broke at any time
+    // before it may close, or still holds messages long after their time, fails the send.
     Instant WakeUpAfter(Instant next) const {
         return ended_ ? std::max(LastMessageLeaves(), lastStep_ + kDeliveryPoll) : next;
     }

@@ -20,6 +20,8 @@ void SysExAssembler::Clear() {
     size_ = 0;
     inMessage_ = false;
     cutOff_ = 0;
+    stray_ = 0;
+    withStatusInside_ = 0;
 }
 
 void SysExAssembler::Feed(std::vector<std::uint8_t> piece) {
@@ -36,12 +38,13 @@ void SysExAssembler::Feed(std::vector<std::uint8_t> piece) {
     }
 }
 
-// Only status bytes (those with the high bit set) matter to the assembling; one pass over the
-// piece finds them all.
+// Status bytes (those with the high bit set) open and close messages; a data byte matters only
+// when it stands outside a message.
 void SysExAssembler::Scan(const std::uint8_t* bytes, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
         const std::uint8_t byte = bytes[i];
         if ((byte & 0x80) == 0) {
+            stray_ += inMessage_ ? 0 : 1;
             continue;
         }
         const std::uint64_t at = size_ + i;
@@ -51,11 +54,16 @@ void SysExAssembler::Scan(const std::uint8_t* bytes, std::size_t length) {
             cutOff_ += inMessage_ ? 1 : 0;
             open_ = at;
             inMessage_ = true;
-        } else if (byte == kSysExEnd && inMessage_) {
+            openHasStatus_ = false;
+        } else if (!inMessage_) {
+            ++stray_;
+        } else if (byte == kSysExEnd) {
             spans_.push_back({open_, at});
+            withStatusInside_ += openHasStatus_ ? 1 : 0;
             inMessage_ = false;
+        } else {
+            openHasStatus_ = true;  // carried along inside the message, as in files
         }
-        // Any other status byte is carried along inside a message, as in files.
     }
 }
 

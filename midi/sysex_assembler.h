@@ -26,8 +26,15 @@ class SysExAssembler {
     // One complete message, F0 to F7, and all of them one after the other.
     std::vector<std::uint8_t> Message(std::size_t index) const;
     std::vector<std::uint8_t> Messages() const;
+    // Messages given up without their F7: cut off by the next F0, or too long.
     std::size_t CutOff() const { return cutOff_; }
+    // A message is still open: its F7 has not come (yet).
     bool InMessage() const { return inMessage_; }
+    // Bytes that belong to no message, real-time ones aside.
+    std::uint64_t StrayBytes() const { return stray_; }
+    // Complete messages holding a status byte, which no SysEx message may hold: a damaged byte
+    // whose high bit the checksum does not see.
+    std::size_t WithStatusInside() const { return withStatusInside_; }
 
   private:
     // Positions count every byte received, from the first.
@@ -47,7 +54,10 @@ class SysExAssembler {
     std::uint64_t size_ = 0;
     std::uint64_t open_ = 0;
     bool inMessage_ = false;
+    bool openHasStatus_ = false;
     std::size_t cutOff_ = 0;
+    std::uint64_t stray_ = 0;
+    std::size_t withStatusInside_ = 0;
 };
 
 }  // namespace korvel::midi

@@ -64,6 +64,7 @@ class FakeHost : public Host {
     std::vector<int> layoutPresets;
     std::vector<std::string> renamePresets;
     std::vector<std::string> statusLines;
+    std::vector<std::string> statusTips;  // the tooltip of each status line
     std::string fileNames[2];
     bool unsaved[2] = {false, false};
     int rebuilds[2] = {0, 0};
@@ -106,7 +107,10 @@ class FakeHost : public Host {
         return answer ? std::optional(RenameAnswer{*answer}) : std::nullopt;
     }
     std::optional<ItemTag> SelectedTag(int pane) override { return selected[pane]; }
-    void ShowStatus(const std::string& line) override { statusLines.push_back(line); }
+    void ShowStatus(const std::string& line, const std::string& tooltip) override {
+        statusLines.push_back(line);
+        statusTips.push_back(tooltip);
+    }
     void ShowFileName(int pane, const std::string& name) override { fileNames[pane] = name; }
     void ShowUnsaved(int pane, bool shown) override { unsaved[pane] = shown; }
     void TreeRebuilt(int pane) override { ++rebuilds[pane]; }
@@ -150,7 +154,7 @@ class FakeHost : public Host {
         }
     }
     void RunSendDialog(midi::SendSession& session, const std::string&) override {
-        midi::testing::RunSend(session, clock, [this, &session] {
+        midi::testing::RunSendToClose(session, clock, [this, &session] {
             return cancelSendAfter && session.Sent() >= *cancelSendAfter;
         });
     }

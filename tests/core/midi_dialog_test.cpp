@@ -89,8 +89,8 @@ TEST_F(WindowMidi, ReceiveFillsThePaneAndBacksUpEverything) {
     EXPECT_TRUE(dialog.IsChanged(1));
     EXPECT_EQ(host.fileNames[1], "");
     EXPECT_EQ(korvel::testing::ReadFile(dir.File("received/W2 2026-12-08 21-05-33.syx")), dump);
-    EXPECT_NE(host.statusLines.back().find("received/W2 2026-12-08 21-05-33.syx"),
-              std::string::npos);
+    EXPECT_EQ(host.statusTips.back(),
+              "All that came is kept in " + dir.File("received/W2 2026-12-08 21-05-33.syx"));
     host.saveAnswers.push_back(std::nullopt);
     dialog.Run(CommandId::save, 1);
     EXPECT_EQ(host.saveProposals.back().second, "W2 2026-12-08 21-05.syx");

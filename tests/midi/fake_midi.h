@@ -7,6 +7,7 @@
 #include "send_session.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
@@ -35,20 +36,79 @@ inline void RunSend(SendSession& session, FakeClock& clock,
     }
 }
 
+// Steps a send as the send dialogs do: on to the moment the port may close.
+inline void RunSendToClose(SendSession& session, FakeClock& clock,
+                           const std::function<bool()>& cancelNow = {}) {
+    for (;;) {
+        if (cancelNow && cancelNow()) {
+            session.Cancel();
+        }
+        const Instant wakeUp = session.WakeUpAfter(session.Step());
+        if (session.MayClosePort(clock.now)) {
+            return;
+        }
+        clock.now = std::max(clock.now, wakeUp);
+    }
+}
+
 class FakeInput : public MidiInput {
   public:
     // What the next TakeBytes calls deliver, one piece each.
     std::deque<std::vector<std::uint8_t>> pieces;
     std::string lost;    // why the system dropped some input, once it has
     std::string broken;  // why the port stopped, once it has
+    // A fault the test schedules for when `afterPieces` pieces have been taken: the system
+    // drops the next piece (`drop`) and says `lose`, or says nothing (as WinMM does); the peer
+    // goes away (`breakWith`) and the pieces left never come; or nothing comes for `stall` on
+    // `clock`.
+    struct Fault {
+        std::size_t afterPieces = 0;
+        bool drop = false;
+        std::string lose{};
+        std::string breakWith{};
+        Duration stall{};
+    };
+    std::deque<Fault> faults;  // in the order they come
+    FakeClock* clock = nullptr;
+    // Every byte handed on: what reached the port.
+    std::vector<std::uint8_t> delivered;
+
     std::string LostInput() const override { return lost; }
     std::string Broken() const override { return broken; }
     void TakeBytes(std::vector<std::uint8_t>& into) override {
+        while (!faults.empty() && faults.front().afterPieces == taken_) {
+            const Fault fault = faults.front();
+            faults.pop_front();
+            if (fault.drop && !pieces.empty()) {
+                lost = fault.lose;
+                pieces.pop_front();
+                ++taken_;
+            }
+            if (!fault.breakWith.empty()) {
+                broken = fault.breakWith;
+                pieces.clear();
+            }
+            if (fault.stall != Duration{}) {
+                if (clock == nullptr) {
+                    std::abort();  // a stall needs the clock it runs on
+                }
+                quietUntil_ = clock->now + fault.stall;
+            }
+        }
+        if (clock != nullptr && clock->now < quietUntil_) {
+            return;
+        }
         if (!pieces.empty()) {
             into.insert(into.end(), pieces.front().begin(), pieces.front().end());
+            delivered.insert(delivered.end(), pieces.front().begin(), pieces.front().end());
             pieces.pop_front();
+            ++taken_;
         }
     }
+
+  private:
+    std::size_t taken_ = 0;
+    Instant quietUntil_{};
 };
 
 class FakeOutput : public MidiOutput {
@@ -60,13 +120,24 @@ class FakeOutput : public MidiOutput {
     bool holdsUntilOut = false;  // holds it for the message's cable time too, as on Windows
     bool delivered = true;       // all that was sent has left the port
     std::string broken;          // why the port stopped, once it has
+    // The peer goes away with `breakWith` once this many messages are sent.
+    int breaksAfter = -1;
+    std::string breakWith;
+    int sentWhileBroken = 0;  // a session must never send to a port that broke
     bool HasDelivered() const override { return delivered; }
-    std::string Broken() const override { return broken; }
+    std::string Broken() const override {
+        return breaksAfter >= 0 && static_cast<int>(sent.size()) >= breaksAfter ? breakWith
+                                                                                : broken;
+    }
     std::vector<std::vector<std::uint8_t>> sent;
     std::vector<Instant> sentAt;
 
     std::size_t MaxMessageLength() const override { return maxLength; }
     Outcome Send(std::span<const std::uint8_t> message) override {
+        if (!Broken().empty()) {
+            ++sentWhileBroken;
+            return Outcome::Failure(Broken());
+        }
         if (static_cast<int>(sent.size()) == failAt) {
             return Outcome::Failure("the cable was pulled");
         }

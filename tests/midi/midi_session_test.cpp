@@ -61,6 +61,19 @@ TEST(SysExAssembler, PutsMessagesTogetherWhateverThePieces) {
     EXPECT_EQ(assembler.Messages(), (Bytes{0xF0, 0x02, 0xF7}));
     EXPECT_EQ(assembler.MessageCount(), 1u);
     EXPECT_EQ(assembler.CutOff(), 1u);
+    EXPECT_TRUE(assembler.InMessage());
+    EXPECT_EQ(assembler.StrayBytes(), 0u);
+}
+
+// What no whole message holds is counted: bytes between messages (real-time ones aside) and a
+// status byte inside a message, which the checksum cannot see.
+TEST(SysExAssembler, CountsStrayBytesAndStatusBytesInsideMessages) {
+    SysExAssembler assembler;
+    assembler.Feed(Bytes{0x42, 0xF7, 0xF8, 0xF0, 0x01, 0x90, 0xF7, 0x10, 0xF0, 0x02, 0xF7, 0x7F});
+    EXPECT_EQ(assembler.StrayBytes(), 4u);
+    EXPECT_EQ(assembler.WithStatusInside(), 1u);
+    EXPECT_EQ(assembler.MessageCount(), 2u);
+    EXPECT_FALSE(assembler.InMessage());
 }
 
 class Receiving : public ::testing::Test {
@@ -136,32 +149,60 @@ TEST_F(Receiving, APortThatBrokeEndsItAndKeepsWhatCame) {
 }
 
 // What came is a backup of the W2's memory only when it holds a whole message of a dump and
-// nothing of it was lost.
-TEST(Backup, IsWholeOnlyWithADumpMessageAndNothingLost) {
+// every message came complete with a right checksum, nothing cut, lost or passed over.
+TEST(Backup, IsWholeOnlyWhenNothingIsMissing) {
     struct Case {
         Bytes arrives;
-        bool lost;
-        std::string keptIn;
         std::string why;
+        std::string lost = {};
+        std::string broken = {};
+        std::string keptIn = "b.syx";
+        std::size_t limit = kReceiveLimit;
     };
+    using korvel::testing::Concat;
     const Bytes pattern = korvel::testing::PatternMessage(0, 0, 0);
+    const Bytes other = korvel::testing::PatternMessage(0, 0, 1);
+    Bytes wrong = other;
+    wrong[wrong.size() - 2] ^= 1;
+    const Bytes cut(pattern.begin(), pattern.begin() + 12);
+    const Bytes foreign{0xF0, 0x43, 0x10, 0x00, 0xF7};
+    const std::string where = " (it is kept in b.syx)";
     const Case cases[] = {
-        {{}, false, "b.syx", "nothing came from it"},
-        {pattern, false, "", "what came could not be kept"},
-        {{0x90, 0x40, 0x7F},
-         false,
+        {{}, "nothing came from it"},
+        {pattern, "what came could not be kept", {}, {}, ""},
+        {{0x90, 0x40, 0x7F}, "what came holds no complete message of a W2 dump" + where},
+        {pattern, std::string(kLostInputText) + where, kLostInputText},
+        {pattern,
+         "the port failed: the JACK server went away" + where,
+         {},
+         "the JACK server went away"},
+        {Concat({cut, cut, pattern}), "2 messages came cut off" + where},
+        {Concat({pattern, cut}), "the last message was unfinished when the receive ended" + where},
+        {Concat({pattern, wrong}), "1 message has a wrong checksum" + where},
+        {Concat({pattern, Bytes{0x01, 0x02}}), "2 bytes came outside any message" + where},
+        {Concat({pattern, foreign}), "1 message is no part of a W2 dump" + where},
+        {Concat({pattern, pattern}), "1 message repeats a slot that had come" + where},
+        {Concat({pattern, other}),
+         "the last message was unfinished when the receive ended; the receive reached its "
+         "limit of 16 MiB" +
+             where,
+         {},
+         {},
          "b.syx",
-         "what came holds no complete message of a W2 dump (it is kept in b.syx)"},
-        {pattern, true, "b.syx", "some of what came was lost (it is kept in b.syx)"},
-        {pattern, false, "b.syx", ""},
+         pattern.size() + 10},
+        {Concat({cut, pattern, Bytes{0x01}}),
+         "1 message came cut off; 1 byte came outside any message" + where},
+        {Concat({pattern, Bytes{0xF8}, other}), ""},
     };
     for (const Case& c : cases) {
         FakeClock clock;
         FakeInput input;
-        ReceiveSession session(input, clock);
-        input.lost = c.lost ? kLostInputText : "";
+        ReceiveSession session(input, clock, kDefaultReceiveIdle, c.limit);
+        input.lost = c.lost;
         input.pieces.push_back(c.arrives);
         session.Poll();
+        input.broken = c.broken;
+        session.Finish();
         EXPECT_EQ(WhyNoBackup(&session, c.keptIn), c.why);
     }
 }
@@ -188,13 +229,15 @@ TEST(Sending, ThePortClosesOnlyOnceItHandedEverythingOn) {
         Duration heldFor;
         bool fails;
     };
-    for (const Case& c : {Case{"", 50ms, false}, Case{"the JACK server went away", 50ms, true},
-                          Case{"", kDeliveryWait + 1s, true}}) {
+    // A port that broke fails the send even when it says it handed everything on at once.
+    for (const Case& c :
+         {Case{"", 50ms, false}, Case{"the JACK server went away", 50ms, true},
+          Case{"the JACK server went away", 0ms, true}, Case{"", kDeliveryWait + 1s, true}}) {
         FakeClock clock;
         testing::FakeOutput output(clock);
         SendSession session(output, clock, plan.messages, 0ms);
         testing::RunSend(session, clock);
-        output.delivered = false;
+        output.delivered = c.heldFor == Duration{};
         output.broken = c.brokenAfterSend;
         clock.now = session.LastMessageLeaves();
         const Instant handedOn = clock.now + c.heldFor;
@@ -204,8 +247,10 @@ TEST(Sending, ThePortClosesOnlyOnceItHandedEverythingOn) {
             output.delivered = clock.now >= handedOn;
         }
         EXPECT_EQ(!session.Failure().empty(), c.fails) << session.Failure();
-        EXPECT_EQ(clock.now >= handedOn, !c.fails);
-        if (!c.brokenAfterSend.empty()) {
+        if (c.brokenAfterSend.empty()) {
+            EXPECT_EQ(clock.now >= handedOn, !c.fails);
+        } else {
+            EXPECT_EQ(clock.now, session.LastMessageLeaves());  // a broken port closes at once
             EXPECT_NE(session.SummaryText("W2").find(c.brokenAfterSend), std::string::npos);
         }
     }

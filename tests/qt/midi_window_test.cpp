@@ -152,9 +152,19 @@ class MidiWindowTest : public QObject {
         sender.join();
         QCOMPARE(window->core().image(1).WriteToBytes(), dump_);
         QVERIFY(window->core().IsChanged(1));
-        const QString status = window->findChild<QLabel*>(QStringLiteral("statusLine"))->text();
-        QVERIFY2(status.startsWith(QStringLiteral("Received 481 messages from korvel-test:feeder")),
+        // The line names the backup by its file name first; the tooltip holds the whole path.
+        const auto* line = window->findChild<QLabel*>(QStringLiteral("statusLine"));
+        const QString status = line->text();
+        QVERIFY2(status.startsWith(QStringLiteral("All that came is kept in W2 ")),
                  qPrintable(status));
+        QVERIFY2(
+            status.contains(QStringLiteral(".syx. Received 481 messages from korvel-test:feeder")),
+            qPrintable(status));
+        const QString name =
+            status.section(QStringLiteral(".syx. "), 0, 0).mid(25) + QStringLiteral(".syx");
+        QVERIFY2(line->toolTip().startsWith(QStringLiteral("All that came is kept in /")) &&
+                     line->toolTip().endsWith(QStringLiteral("/") + name),
+                 qPrintable(line->toolTip()));
         QVERIFY(korvel::qt::testing::ModalFailures().isEmpty());
     }
 };

@@ -60,7 +60,9 @@ class PaneViews {
     virtual ~PaneViews() = default;
     // The tag of the pane's selected node, nullopt when none is selected.
     virtual std::optional<ItemTag> SelectedTag(int pane) = 0;
-    virtual void ShowStatus(const std::string& line) = 0;
+    // The status line, and its tooltip: what the line has no room for, as a whole path (empty
+    // for none).
+    virtual void ShowStatus(const std::string& line, const std::string& tooltip) = 0;
     virtual void ShowFileName(int pane, const std::string& name) = 0;
     // Whether the pane's dump has changes that are not saved; shown beside its name.
     virtual void ShowUnsaved(int pane, bool unsaved) = 0;

@@ -37,8 +37,10 @@ class Desk {
     virtual ~Desk() = default;
     virtual Pane& At(int pane) = 0;
     virtual const Pane& pane(int pane) const = 0;
-    // The status line: the command's own words, and while comparing what differs.
-    virtual void Say(const std::string& text) = 0;
+    // The status line: the command's own words, and while comparing what differs; the tooltip
+    // holds what the line has no room for (a whole path).
+    virtual void Say(const std::string& text, const std::string& tooltip) = 0;
+    void Say(const std::string& text) { Say(text, {}); }
     // Brings the pane's tree up to date with its image (and, while comparing, its marks).
     virtual void RefreshTree(int pane, TextRule texts) = 0;
 

@@ -100,14 +100,19 @@ void W2Link::OnReceive(int pane) {
     const LoadReport passedOver = desk_.At(pane).document.FromReceived(
         received->session.Messages(), "W2 " + received->stamp.substr(0, 16) + ".syx");
     const std::size_t held = desk_.image(pane).MessagesInSaveOrder().size();
+    const std::string damage = midi::DamageText(received->session);
     const std::string skipped = SkippedSummary(passedOver);
-    desk_.Say("Received " + std::to_string(held) + " messages from " + run.Port() +
-              (received->session.Counts().lostInput.empty()
-                   ? std::string()
-                   : "; " + received->session.Counts().lostInput) +
-              (skipped.empty() ? std::string() : "; " + skipped) +
-              (received->backup.empty() ? std::string()
-                                        : "; all that came is kept in " + received->backup));
+    const std::string line = "Received " + std::to_string(held) + " messages from " + run.Port() +
+                             (damage.empty() ? std::string() : "; " + damage) +
+                             (skipped.empty() ? std::string() : "; " + skipped);
+    if (received->backup.empty()) {
+        desk_.Say(line);
+        return;
+    }
+    // The backup's name comes first, where the window's width does not cut it off; its folder
+    // is one click away under Backups, and the whole path is in the tooltip.
+    desk_.Say("All that came is kept in " + FileNameOf(received->backup) + ". " + line,
+              "All that came is kept in " + received->backup);
 }
 
 void W2Link::OnCheck(int pane) {
@@ -122,6 +127,12 @@ void W2Link::OnCheck(int pane) {
     std::string text = check.Report(desk_.image(pane).Layout());
     if (const std::string skipped = SkippedSummary(readBack.passedOver); !skipped.empty()) {
         text += "\n\nOf what came back, " + skipped;
+    }
+    // A slot damaged on the way back is named as if the W2 held it so: the damage is said.
+    if (received) {
+        if (const std::string damage = midi::DamageText(received->session); !damage.empty()) {
+            text += "\n\nWhat came back was not whole: " + damage + ".";
+        }
     }
     if (received && !received->backup.empty()) {
         text += "\n\nAll that came is kept in " + received->backup;
@@ -212,9 +223,17 @@ void W2Link::OnSend(int pane) {
         midi::SendSession session(*opening.output, services_.MidiClock(), plan.messages, pause);
         services_.RunSendDialog(session, port);
         const std::string summary = session.SummaryText(port);
-        desk_.Say(backup->empty() ? summary
-                                  : summary + "; what the W2 held before is kept in " + *backup);
-        if (!session.Failure().empty() || session.WasCancelled()) {
+        if (backup->empty()) {
+            desk_.Say(summary);
+        } else {
+            desk_.Say(summary + "; what the W2 held before is kept in " + FileNameOf(*backup),
+                      "What the W2 held before is kept in " + *backup);
+        }
+        if (!session.Failure().empty()) {
+            prompts_.ShowMessage(summary + ".", kErrorCaption, Severity::error);
+            return;
+        }
+        if (session.WasCancelled()) {
             return;
         }
         // The output port is closed before the W2 is asked for its memory back.

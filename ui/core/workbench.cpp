@@ -58,13 +58,13 @@ void Workbench::Show(int pane, const DocumentEvent& event) {
     }
 }
 
-void Workbench::Say(const std::string& text) {
+void Workbench::Say(const std::string& text, const std::string& tooltip) {
     const auto summary = compare_.Summary();
     if (!summary) {
-        views_.ShowStatus(text);
+        views_.ShowStatus(text, tooltip);
         return;
     }
-    views_.ShowStatus(text.empty() ? *summary : text + " \u00B7 " + *summary);
+    views_.ShowStatus(text.empty() ? *summary : text + " \u00B7 " + *summary, tooltip);
 }
 
 void Workbench::RebuildTree(int pane) {

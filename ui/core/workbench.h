@@ -78,7 +78,8 @@ class Workbench : private Desk {
   private:
     // Desk
     Pane& At(int index) override { return panes_[static_cast<std::size_t>(index)]; }
-    void Say(const std::string& text) override;
+    using Desk::Say;
+    void Say(const std::string& text, const std::string& tooltip) override;
     void RefreshTree(int pane, TextRule texts) override;
 
     void Listen(int pane);

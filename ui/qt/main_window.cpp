@@ -291,9 +291,10 @@ std::optional<ui::ItemTag> MainWindow::SelectedTag(int pane) {
     return panes_[static_cast<std::size_t>(pane)]->Tree().SelectedTag();
 }
 
-void MainWindow::ShowStatus(const std::string& line) {
+void MainWindow::ShowStatus(const std::string& line, const std::string& tooltip) {
     const QString text = ToDisplay(line);
     ui_->statusLine->setText(text);
+    ui_->statusLine->setToolTip(ToDisplay(tooltip));
     // Screen readers announce the name; the line's text is what they must hear.
     ui_->statusLine->setAccessibleName(text.isEmpty() ? tr("Status") : tr("Status: ") + text);
 }

@@ -60,7 +60,7 @@ class MainWindow : public QDialog, public ui::PaneViews, public DropTarget {
 
     // PaneViews
     std::optional<ui::ItemTag> SelectedTag(int pane) override;
-    void ShowStatus(const std::string& line) override;
+    void ShowStatus(const std::string& line, const std::string& tooltip) override;
     void ShowFileName(int pane, const std::string& name) override;
     void ShowUnsaved(int pane, bool unsaved) override;
     void TreeRebuilt(int pane) override;

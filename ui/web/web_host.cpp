@@ -74,8 +74,8 @@ std::optional<ui::ItemTag> WebHost::SelectedTag(int pane) {
     return static_cast<ui::ItemTag>(*tag);
 }
 
-void WebHost::ShowStatus(const std::string& line) {
-    Tell(Request("status").Add("text", line).Text());
+void WebHost::ShowStatus(const std::string& line, const std::string& tooltip) {
+    Tell(Request("status").Add("text", line).Add("tooltip", tooltip).Text());
 }
 
 void WebHost::ShowFileName(int pane, const std::string& name) {

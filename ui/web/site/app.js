@@ -22,7 +22,7 @@ const statusLine = document.getElementById("status");
 
 // What the core calls.
 const tells = {
-  status: ({text}) => showStatus(text),
+  status: ({text, tooltip}) => showStatus(text, tooltip),
   fileName: ({pane, name}) => panes[pane].showName(name),
   unsaved: ({pane, unsaved}) => panes[pane].showUnsaved(unsaved),
   tree: ({pane, forest}) => panes[pane].tree.draw(forest),
@@ -68,8 +68,10 @@ const page = {
   midi: {pending: webmidi.pending, take: webmidi.take, send: webmidi.send},
 };
 
-function showStatus(text) {
+// A line that grows keeps its tooltip (the whole path the line names by its file name).
+function showStatus(text, tooltip = statusLine.title) {
   statusLine.textContent = text;
+  statusLine.title = tooltip;
   statusLine.setAttribute("aria-label", text ? "Status: " + text : "Status");
 }
 
