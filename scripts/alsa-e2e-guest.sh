@@ -86,6 +86,38 @@ paced "$work/sent.syx" /dev/snd/midiC0D0
 wait "$receiver"
 check "--own-port connected with aconnect" cmp "$work/sent.syx" "$work/own.syx"
 
+# The W2's MIDI In goes away 5 s into a send of about 36 s (its client killed, as an unplugged
+# interface's port goes): the send stops, says how many messages went out, and fails.
+"$cli" receive "$work/vanish-in.syx" --own-port w2in --idle 3000 --wait 120 >/dev/null 2>&1 &
+receiver=$!
+wait_for_client w2in
+"$cli" send "$work/sent.syx" --port w2in --pause 60 >"$work/vanish.log" 2>&1 &
+sender=$!
+sleep 5
+kill -9 "$receiver"
+wait "$receiver" 2>/dev/null
+wait "$sender"
+check "a W2 port that vanishes during a send stops it" test $? != 0
+check "  says how many went out" grep -q "^Sent [0-9]* of 481 messages.*went away" "$work/vanish.log"
+grep -o "^Sent [0-9]* of 481" "$work/vanish.log"
+
+# A W2 whose memory comes with a message cut off: the backup is not whole, so nothing is sent.
+"$build/tests/korvel_make_dump" "$work/memory.syx" 4 2
+python3 "$(dirname "$0")/raw_midi.py" cut "$work/memory.syx" "$work/cut.syx"
+amidi -p hw:0,2 -r "$work/cut-sent.syx" -t 15 &
+reader=$!
+"$cli" send "$work/sent.syx" --port "VirMIDI 0-2" --backup-first "$work/cut-before.syx" \
+  --idle 1500 --wait 60 --pause 0 >"$work/cut.log" 2>&1 &
+sender=$!
+sleep 2
+paced "$work/cut.syx" /dev/snd/midiC0D2
+wait "$sender"
+code=$?
+wait "$reader"
+check "a backup with a message cut off sends nothing (exit $code, expected 1)" \
+  sh -c "[ $code = 1 ] && [ ! -s '$work/cut-sent.syx' ]"
+[ "$code" = 1 ] || cat "$work/cut.log"
+
 check "the MIDI system contract on ALSA" env KORVEL_SYSTEM_CONTRACT=ALSA \
   "$build/tests/midi/korvel_midi_contract_tests" --gtest_brief=1
 
