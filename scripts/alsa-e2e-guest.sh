@@ -69,11 +69,15 @@ wait "$receiver"
 check "a whole dump from amidi -s" cmp "$work/sent.syx" "$work/whole.syx"
 grep -q "lost" "$work/whole.log" && cat "$work/whole.log"
 
-amidi -p hw:0,2 -r "$work/readback.syx" -t 3 &
+# amidi stops only after a pause with no byte, and on a busy machine korvel-cli's start once
+# took longer than that: it is stopped once the send has ended.
+amidi -p hw:0,2 -r "$work/readback.syx" -t 120 &
 reader=$!
 wait_for_device "$reader" midiC0D2
 "$cli" send "$work/sent.syx" --port "VirMIDI 0-2" --pause 0 >/dev/null
-wait "$reader"
+sleep 3
+kill "$reader"
+wait "$reader" 2>/dev/null
 check "a send read back with amidi -r" cmp "$work/sent.syx" "$work/readback.syx"
 
 "$cli" verify "$work/sent.syx" --port "VirMIDI 0-3" --idle 1500 --wait 120 >"$work/verify.log" 2>&1 &
@@ -129,7 +133,6 @@ wait_for_listener
 paced "$work/cut.syx" /dev/snd/midiC0D2
 wait "$sender"
 code=$?
-# Whatever was sent has reached the raw device within a moment of the send's end.
 sleep 3
 kill "$reader"
 wait "$reader" 2>/dev/null
