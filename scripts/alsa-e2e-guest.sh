@@ -112,6 +112,11 @@ receiver=$!
 wait_for_client w2in
 "$cli" send "$work/sent.syx" --port w2in --pause 60 >"$work/vanish.log" 2>&1 &
 sender=$!
+# Killed 5 s after the send has connected, which on a busy machine may take a while.
+for _ in $(seq 300); do
+  aconnect -l | grep -A2 "'w2in" | grep -q "Connected From" && break
+  sleep 0.1
+done
 sleep 5
 kill -9 "$receiver"
 wait "$receiver" 2>/dev/null

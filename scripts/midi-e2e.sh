@@ -98,6 +98,11 @@ receiver_pid=$!
 wait_for_port w2in
 "$cli" send "$work/sent.syx" --port w2in --pause 60 >"$work/vanish-send.log" 2>&1 &
 sender_pid=$!
+# Killed 5 s after the send has connected, which on a busy machine may take a while.
+for _ in $(seq 300); do
+  jack_lsp -c 2>/dev/null | grep -A1 ':w2in$' | grep -q '^ ' && break
+  sleep 0.1
+done
 sleep 5
 kill -9 "$receiver_pid"
 wait "$receiver_pid" 2>/dev/null || true

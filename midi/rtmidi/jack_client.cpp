@@ -16,11 +16,11 @@ int JackClient::Process(jack_nframes_t frames, void* self) {
     auto* client = static_cast<JackClient*>(self);
     // A cycle that does not begin where the last one ended was skipped for this client.
     const jack_nframes_t at = jack_last_frame_time(client->client_);
-    if (client->hadCycle_ && at - client->lastFrame_ != frames) {
+    if (client->hadCycle_ && at != client->nextFrame_) {
         client->gap_.store(true, std::memory_order_release);
     }
     client->hadCycle_ = true;
-    client->lastFrame_ = at;
+    client->nextFrame_ = at + frames;
     const int result = client->process_(frames, client->processSelf_);
     client->cycles_.fetch_add(1, std::memory_order_release);
     return result;

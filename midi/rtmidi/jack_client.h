@@ -54,11 +54,11 @@ class JackClient {
     std::atomic<std::uint64_t> cycles_ = 0;
     std::atomic<bool> serverGone_ = false;
     // The server reported a late cycle; this client's cycles left a gap in the frames. Only the
-    // process callback uses `lastFrame_`.
+    // process callback uses `hadCycle_` and `nextFrame_` (where the next cycle should begin).
     std::atomic<bool> xrun_ = false;
     std::atomic<bool> gap_ = false;
     bool hadCycle_ = false;
-    jack_nframes_t lastFrame_ = 0;
+    jack_nframes_t nextFrame_ = 0;
     // The port's connections as JACK announced them, and whether Connect made one.
     std::atomic<int> links_ = 0;
     std::atomic<bool> peerNamed_ = false;

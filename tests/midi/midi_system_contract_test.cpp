@@ -60,8 +60,9 @@ bool AtOnce(const std::function<bool()>& done) {
     return false;
 }
 
+// Long enough for a machine so busy that listing the ports takes seconds, as one once was.
 bool WithinSeconds(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) {
             return false;
