@@ -230,6 +230,10 @@ if jack_wait -s "$gone" -w -t 20 >/dev/null 2>&1; then
   JACK_DEFAULT_SERVER="$gone" "$cli" send "$work/sent.syx" --port w2in --pause 60 \
     >"$work/gone-send.log" 2>&1 &
   sender_pid=$!
+  for _ in $(seq 300); do
+    JACK_DEFAULT_SERVER="$gone" jack_lsp -c 2>/dev/null | grep -A1 ':w2in$' | grep -q '^ ' && break
+    sleep 0.1
+  done
   sleep 2
   kill -9 "$gone_pid"
   wait "$gone_pid" 2>/dev/null || true
