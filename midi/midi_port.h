@@ -23,6 +23,10 @@ inline constexpr const char* kPortInUseReason = "in use by another program";
 // or "PORT is in use by another program".
 std::string CannotOpenText(const std::string& port, const std::string& reason);
 
+// Why a port stopped when the one at its other end vanished: the device was unplugged, or the
+// program that had it ended.
+inline constexpr const char* kPeerGoneText = "the port it was connected to went away";
+
 // Why input was lost when the system's buffer could take no more.
 inline constexpr const char* kLostInputText =
     "some of what came was lost: the system's input buffer ran over";
@@ -37,7 +41,7 @@ class MidiInput {
     // full JACK ring, a JACK cycle skipped); empty while none was. What came before and after
     // is still delivered.
     virtual std::string LostInput() const { return {}; }
-    // Why the port stopped delivering (its server went away); empty while it works.
+    // Why the port stopped delivering (its server or its source went away); empty while it works.
     virtual std::string Broken() const { return {}; }
 };
 
@@ -50,7 +54,8 @@ class MidiOutput {
     virtual Outcome Send(std::span<const std::uint8_t> message) = 0;
     // True once every message given to Send has left the port, so that closing it loses none.
     virtual bool HasDelivered() const { return true; }
-    // Why the port stopped carrying messages (its server went away); empty while it works.
+    // Why the port stopped carrying messages (its server or its destination went away); empty
+    // while it works. Send fails once it is broken.
     virtual std::string Broken() const { return {}; }
 };
 

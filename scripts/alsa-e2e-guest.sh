@@ -22,6 +22,21 @@ wait_for_client() {
   return 1
 }
 
+# Waits until korvel-cli has its port and has had a moment to subscribe it: under emulation on a
+# busy machine its start once took longer than a fixed pause, and the first messages were sent
+# before it listened.
+wait_for_listener() {
+  wait_for_client korvel-cli && sleep 0.5
+}
+# Waits until process $1 has the raw device $2 open.
+wait_for_device() {
+  for _ in $(seq 200); do
+    ls -l "/proc/$1/fd" 2>/dev/null | grep -q "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 started=$(date +%s)
 # The pause amidi leaves between two messages, in ms.
 interval=20
@@ -31,14 +46,14 @@ check "korvel-cli ports lists the virtual ports" sh -c "'$cli' ports | grep -q '
 
 "$cli" receive "$work/paced.syx" --port "VirMIDI 0-0" --wait 120 >"$work/log" 2>&1 &
 receiver=$!
-sleep 2
+wait_for_listener
 paced "$work/sent.syx" /dev/snd/midiC0D0
 wait "$receiver"
 check "a dump written at cable pace in pieces" cmp "$work/sent.syx" "$work/paced.syx"
 
 "$cli" receive "$work/long-in.syx" --port "VirMIDI 0-0" --idle 1500 --wait 120 >"$work/log" 2>&1 &
 receiver=$!
-sleep 2
+wait_for_listener
 paced "$work/long.syx" /dev/snd/midiC0D0
 wait "$receiver"
 check "a 20,000-byte message in pieces against an idle end of 1.5 s" \
@@ -46,7 +61,7 @@ check "a 20,000-byte message in pieces against an idle end of 1.5 s" \
 
 "$cli" receive "$work/whole.syx" --port "VirMIDI 0-1" --wait 120 >"$work/whole.log" 2>&1 &
 receiver=$!
-sleep 2
+wait_for_listener
 # Message after message, as a W2 sends: under emulation a burst of the whole file at memory
 # speed once came back with one message altered (which the receive named by its checksum).
 amidi -p hw:0,1 -s "$work/sent.syx" -i "$interval"
@@ -54,23 +69,27 @@ wait "$receiver"
 check "a whole dump from amidi -s" cmp "$work/sent.syx" "$work/whole.syx"
 grep -q "lost" "$work/whole.log" && cat "$work/whole.log"
 
-amidi -p hw:0,2 -r "$work/readback.syx" -t 3 &
+# amidi stops only after a pause with no byte, and on a busy machine korvel-cli's start once
+# took longer than that: it is stopped once the send has ended.
+amidi -p hw:0,2 -r "$work/readback.syx" -t 120 &
 reader=$!
-sleep 1
+wait_for_device "$reader" midiC0D2
 "$cli" send "$work/sent.syx" --port "VirMIDI 0-2" --pause 0 >/dev/null
-wait "$reader"
+sleep 3
+kill "$reader"
+wait "$reader" 2>/dev/null
 check "a send read back with amidi -r" cmp "$work/sent.syx" "$work/readback.syx"
 
 "$cli" verify "$work/sent.syx" --port "VirMIDI 0-3" --idle 1500 --wait 120 >"$work/verify.log" 2>&1 &
 verifier=$!
-sleep 2
+wait_for_listener
 amidi -p hw:0,3 -s "$work/sent.syx" -i "$interval"
 check "verify of the dump as sent" wait "$verifier"
 # One byte of the last pattern's data changed, its checksum with it.
 python3 "$(dirname "$0")/raw_midi.py" alter "$work/sent.syx" "$work/altered.syx"
 "$cli" verify "$work/sent.syx" --port "VirMIDI 0-3" --idle 1500 --wait 120 >"$work/verify.log" 2>&1 &
 verifier=$!
-sleep 2
+wait_for_listener
 amidi -p hw:0,3 -s "$work/altered.syx" -i "$interval"
 wait "$verifier"
 check "verify with one message altered" test $? = 1
@@ -85,6 +104,46 @@ aconnect "Virtual Raw MIDI 0-0:0" "korvel-cli:0"
 paced "$work/sent.syx" /dev/snd/midiC0D0
 wait "$receiver"
 check "--own-port connected with aconnect" cmp "$work/sent.syx" "$work/own.syx"
+
+# The W2's MIDI In goes away 5 s into a send of about 36 s (its client killed, as an unplugged
+# interface's port goes): the send stops, says how many messages went out, and fails.
+"$cli" receive "$work/vanish-in.syx" --own-port w2in --idle 3000 --wait 120 >/dev/null 2>&1 &
+receiver=$!
+wait_for_client w2in
+"$cli" send "$work/sent.syx" --port w2in --pause 60 >"$work/vanish.log" 2>&1 &
+sender=$!
+# Killed 5 s after the send has connected, which on a busy machine may take a while.
+for _ in $(seq 300); do
+  aconnect -l | grep -A2 "'w2in" | grep -q "Connected From" && break
+  sleep 0.1
+done
+sleep 5
+kill -9 "$receiver"
+wait "$receiver" 2>/dev/null
+wait "$sender"
+check "a W2 port that vanishes during a send stops it" test $? != 0
+check "  says how many went out" grep -q "^Sent [0-9]* of 481 messages.*went away" "$work/vanish.log"
+grep -o "^Sent [0-9]* of 481" "$work/vanish.log"
+
+# A W2 whose memory comes with a message cut off: the backup is not whole, so nothing is sent.
+"$build/tests/korvel_make_dump" "$work/memory.syx" 4 2
+python3 "$(dirname "$0")/raw_midi.py" cut "$work/memory.syx" "$work/cut.syx"
+amidi -p hw:0,2 -r "$work/cut-sent.syx" -t 120 &
+reader=$!
+wait_for_device "$reader" midiC0D2
+"$cli" send "$work/sent.syx" --port "VirMIDI 0-2" --backup-first "$work/cut-before.syx" \
+  --idle 1500 --wait 60 --pause 0 >"$work/cut.log" 2>&1 &
+sender=$!
+wait_for_listener
+paced "$work/cut.syx" /dev/snd/midiC0D2
+wait "$sender"
+code=$?
+sleep 3
+kill "$reader"
+wait "$reader" 2>/dev/null
+check "a backup with a message cut off sends nothing (exit $code, expected 1)" \
+  sh -c "[ $code = 1 ] && [ ! -s '$work/cut-sent.syx' ]"
+[ "$code" = 1 ] || cat "$work/cut.log"
 
 check "the MIDI system contract on ALSA" env KORVEL_SYSTEM_CONTRACT=ALSA \
   "$build/tests/midi/korvel_midi_contract_tests" --gtest_brief=1

@@ -8,6 +8,9 @@ raw_midi.py record DEVICE OUT [IDLE] [WAIT]
                                  without a byte (or WAIT with none), and prints the seconds from
                                  the first byte to the last
 raw_midi.py alter IN OUT         changes one data byte of the last message and its checksum
+raw_midi.py cut IN OUT           drops the second half of the middle message, its F7 with it,
+                                 as a cable pulled and put back does, so that it runs into the
+                                 next one
 """
 import os
 import select
@@ -54,6 +57,14 @@ def alter(source, target):
     open(target, "wb").write(data)
 
 
+def cut(source, target):
+    data = open(source, "rb").read()
+    starts = [at for at, byte in enumerate(data) if byte == 0xF0]
+    start = starts[len(starts) // 2]
+    end = data.index(0xF7, start)
+    open(target, "wb").write(data[:start + (end - start) // 2] + data[end + 1:])
+
+
 commands = {"paced": paced, "record": lambda d, p, *rest: record(d, p, *map(float, rest)),
-            "alter": alter}
+            "alter": alter, "cut": cut}
 commands[sys.argv[1]](*sys.argv[2:])

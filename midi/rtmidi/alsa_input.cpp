@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,7 @@ class AlsaInput : public MidiInput {
             if (!address || snd_seq_connect_from(seq_, port, address->client, address->port) < 0) {
                 return Outcome::Failure("the port is not there");
             }
+            source_ = address;
         }
         reader_ = std::thread([this] { ReadUntilStopped(); });
         return Outcome::Success();
@@ -76,6 +78,7 @@ class AlsaInput : public MidiInput {
     }
 
     std::string LostInput() const override { return lost_ ? kLostInputText : std::string(); }
+    std::string Broken() const override { return sourceGone_ ? kPeerGoneText : std::string(); }
 
   private:
     void ReadUntilStopped() {
@@ -86,7 +89,18 @@ class AlsaInput : public MidiInput {
             if (poll(fds.data(), fds.size(), kAlsaPollMs) > 0) {
                 ReadWaitingEvents();
             }
+            if (source_ && !sourceGone_) {
+                sourceGone_ = !IsOnSequencer(*source_);
+            }
         }
+    }
+
+    // A source that went away (unplugged, its program ended) took its subscription with it;
+    // one plugged in again at the same address is not subscribed, so the port stays broken.
+    bool IsOnSequencer(AlsaAddress address) {
+        snd_seq_port_info_t* info = nullptr;
+        snd_seq_port_info_alloca(&info);
+        return snd_seq_get_any_port_info(seq_, address.client, address.port, info) >= 0;
     }
 
     // Each SysEx piece's bytes as they are; any other event as the bytes it stands for. An
@@ -121,6 +135,8 @@ class AlsaInput : public MidiInput {
     std::thread reader_;
     std::atomic<bool> stop_ = false;
     std::atomic<bool> lost_ = false;
+    std::optional<AlsaAddress> source_;  // set before the reader starts
+    std::atomic<bool> sourceGone_ = false;
     std::mutex mutex_;
     std::vector<std::uint8_t> pending_;
 };

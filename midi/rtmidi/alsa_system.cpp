@@ -1,6 +1,7 @@
 #include "alsa_system.h"
 
 #include "alsa_input.h"
+#include "alsa_output.h"
 
 #include <alsa/asoundlib.h>
 
@@ -21,6 +22,14 @@ AlsaSystem::AlsaSystem(std::string clientName)
 
 InputOpening AlsaSystem::OpenInput(const std::string& port) {
     return OpenAlsaInput(clientName_, "receive", port);
+}
+
+OutputOpening AlsaSystem::OpenOutput(const std::string& port) {
+    OutputOpening output = rtmidi_.OpenOutput(port);
+    if (!output) {
+        return output;
+    }
+    return WatchAlsaDestination(*std::move(output), clientName_, port);
 }
 
 InputOpening AlsaSystem::OpenOwnInput(const std::string& name) {

@@ -1,5 +1,6 @@
-// MIDI on ALSA's sequencer: ports listed and outputs opened through RtMidi, inputs read below
-// its SysEx assembly (alsa_input.h), so that a long message is seen arriving piece by piece.
+// MIDI on ALSA's sequencer: ports listed and outputs opened through RtMidi, each watched for a
+// destination that goes away (alsa_output.h); inputs read below its SysEx assembly
+// (alsa_input.h), so that a long message is seen arriving piece by piece.
 #pragma once
 
 #include "rtmidi_system.h"
@@ -14,7 +15,7 @@ class AlsaSystem : public MidiSystem {
 
     MidiPortList ListPorts() override { return rtmidi_.ListPorts(); }
     InputOpening OpenInput(const std::string& port) override;
-    OutputOpening OpenOutput(const std::string& port) override { return rtmidi_.OpenOutput(port); }
+    OutputOpening OpenOutput(const std::string& port) override;
     InputOpening OpenOwnInput(const std::string& name) override;
     OutputOpening OpenOwnOutput(const std::string& name) override {
         return rtmidi_.OpenOwnOutput(name);

@@ -11,6 +11,8 @@ namespace korvel::midi {
 
 namespace {
 
+constexpr const char* kSkippedCycleText = "JACK skipped a cycle: some of what came may be lost";
+
 class JackInput : public MidiInput {
   public:
     Outcome Open(const std::string& client, const std::string& portName,
@@ -28,7 +30,10 @@ class JackInput : public MidiInput {
     }
 
     std::string LostInput() const override {
-        return lost_.load(std::memory_order_acquire) ? kLostInputText : std::string();
+        if (lost_.load(std::memory_order_acquire)) {
+            return kLostInputText;
+        }
+        return jack_.SkippedCycle() ? kSkippedCycleText : std::string();
     }
     std::string Broken() const override { return jack_.Broken(); }
 

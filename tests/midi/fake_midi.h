@@ -180,22 +180,28 @@ class FakeMidiSystem : public MidiSystem {
     }
     OutputOpening OpenOutput(const std::string& port) override {
         if (const auto loop = loops_.find(port); loop != loops_.end()) {
-            return std::unique_ptr<MidiOutput>(std::make_unique<LoopOutput>(*loop->second));
+            return std::unique_ptr<MidiOutput>(
+                std::make_unique<LoopOutput>(*loop->second, loopsOpen_[port], false));
         }
         return Open<OutputOpening, MidiOutput>(outputs, port);
     }
     InputOpening OpenOwnInput(const std::string& port) override {
         if (!inputs.contains(port) && !loops_.contains(port)) {
+            if (const auto refusal = refusals.find(port); refusal != refusals.end()) {
+                return InputOpening::Failure(refusal->second);
+            }
             ports.outputs.push_back(port);
             ownedInputs_.push_back(std::make_unique<FakeInput>());
             loops_[port] = ownedInputs_.back().get();
-            return Open<InputOpening, MidiInput>(loops_, port);
+            return std::unique_ptr<MidiInput>(std::make_unique<OwnLoopInput>(
+                *loops_[port], loopsOpen_[port] = std::make_shared<bool>(true)));
         }
         return OpenInput(port);
     }
     OutputOpening OpenOwnOutput(const std::string& port) override {
         if (!outputs.contains(port) && !inputs.contains(port)) {
-            return std::unique_ptr<MidiOutput>(std::make_unique<LoopOutput>(AddInput(port)));
+            return std::unique_ptr<MidiOutput>(
+                std::make_unique<LoopOutput>(AddInput(port), nullptr, true));
         }
         return OpenOutput(port);
     }
@@ -218,17 +224,44 @@ class FakeMidiSystem : public MidiSystem {
     template <typename Port, typename Target>
     struct Forward;
 
-    // Delivers what it is sent to an input, a message a piece.
+    // Delivers what it is sent to an input, a message a piece. As when a program's port goes
+    // away on JACK and ALSA, the other end of a loopback breaks when the own end closes: an own
+    // output breaks the input it fed, a closed own input the outputs that fed it.
     struct LoopOutput : MidiOutput {
-        explicit LoopOutput(FakeInput& to) : to_(to) {}
+        LoopOutput(FakeInput& to, std::shared_ptr<const bool> peerOpen, bool own)
+            : to_(to), peerOpen_(std::move(peerOpen)), own_(own) {}
+        ~LoopOutput() override {
+            if (own_) {
+                to_.broken = kPeerGoneText;
+            }
+        }
         std::size_t MaxMessageLength() const override { return kReceiveLimit; }
+        std::string Broken() const override {
+            return peerOpen_ && !*peerOpen_ ? kPeerGoneText : "";
+        }
         Outcome Send(std::span<const std::uint8_t> message) override {
+            if (const std::string broken = Broken(); !broken.empty()) {
+                return Outcome::Failure(broken);
+            }
             to_.pieces.emplace_back(message.begin(), message.end());
             return {};
         }
         FakeInput& to_;
+        std::shared_ptr<const bool> peerOpen_;
+        bool own_;
+    };
+    struct OwnLoopInput : MidiInput {
+        OwnLoopInput(FakeInput& from, std::shared_ptr<bool> open)
+            : from_(from), open_(std::move(open)) {}
+        ~OwnLoopInput() override { *open_ = false; }
+        void TakeBytes(std::vector<std::uint8_t>& into) override { from_.TakeBytes(into); }
+        std::string LostInput() const override { return from_.LostInput(); }
+        std::string Broken() const override { return from_.Broken(); }
+        FakeInput& from_;
+        std::shared_ptr<bool> open_;
     };
     std::map<std::string, FakeInput*> loops_;  // own inputs, by the output name they are listed as
+    std::map<std::string, std::shared_ptr<bool>> loopsOpen_;  // whether each is still open
 
     std::vector<std::unique_ptr<FakeInput>> ownedInputs_;
     std::vector<std::unique_ptr<FakeOutput>> ownedOutputs_;

@@ -2,7 +2,7 @@
 // at most PIECE bytes, MS milliseconds apart, as a USB interface passes on a long SysEx
 // message, so that the receiver sees a message that takes seconds to arrive. With "-" for
 // PORT_SUFFIX it plays the W2's MIDI Out instead: its port waits, as client NAME, until a
-// reader connects to it, and sends then.
+// reader connects to it, sends then, and stays until the reader has gone.
 // Usage: jack_piece_sender FILE PORT_SUFFIX PIECE MS [NAME]
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -103,6 +103,11 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A W2 stays plugged in after its dump: its port goes only once the reader has let go, as
+    // a port that vanishes breaks the receive that reads it.
+    for (int i = 0; suffix == "-" && i < 600 && jack_port_connected(output) > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     jack_client_close(client);
     return 0;
 }

@@ -1,7 +1,8 @@
 // What the sessions rely on from every MIDI system, checked on the fake the other suites use and
 // on the system's own (scripts/midi-e2e.sh runs this with a JACK server and
 // KORVEL_SYSTEM_CONTRACT=Jack, the virtual machine with KORVEL_SYSTEM_CONTRACT=ALSA; elsewhere
-// that half is skipped).
+// that half is skipped). A port whose peer went away is broken: on each system the peer is
+// made to vanish its own way (OwnPortPeer, SuppliedPeer).
 #include "fake_midi.h"
 
 #include "midi_port.h"
@@ -23,12 +24,26 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A port of another program's, listed as `listed`, that `vanish` makes go away as an unplugged
+// interface or an ended program does.
+struct VanishingPeer {
+    std::string listed;
+    std::function<void()> vanish;
+};
+enum class PeerSide { input, output };
+
 struct SystemUnderTest {
     const char* name;
     // Null when the system is not there to test.
     std::function<std::unique_ptr<MidiSystem>()> make;
     // Waits for `done`, as long as the system may take to carry bytes; false if it never is.
     std::function<bool(const std::function<bool()>& done)> settle;
+    // A peer on `side` (an input for the test's output to send to, or an output for its input);
+    // empty when the system cannot make one.
+    std::function<std::optional<VanishingPeer>(
+        MidiSystem&, PeerSide side,
+        const std::function<bool(const std::function<bool()>&)>& settle)>
+        peer;
 };
 
 void PrintTo(const SystemUnderTest& system, std::ostream* out) {
@@ -45,8 +60,9 @@ bool AtOnce(const std::function<bool()>& done) {
     return false;
 }
 
+// Long enough for a machine so busy that listing the ports takes seconds, as one once was.
 bool WithinSeconds(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) {
             return false;
@@ -56,9 +72,70 @@ bool WithinSeconds(const std::function<bool()>& done) {
     return true;
 }
 
+// The listed name of an own port: JACK and ALSA add the client's name, ALSA its number.
+std::optional<std::string> Listed(const std::vector<std::string>& names, const std::string& own) {
+    const auto it = std::find_if(names.begin(), names.end(), [&own](const std::string& n) {
+        return n.find(own) != std::string::npos;
+    });
+    return it == names.end() ? std::nullopt : std::optional<std::string>(*it);
+}
+
+// On JACK, ALSA and the fake the peer is a port of Korvel's own, and it goes away when it
+// closes: with its JACK client, its ALSA sequencer client, its end of the fake's loopback.
+std::optional<VanishingPeer> OwnPortPeer(
+    MidiSystem& system, PeerSide side,
+    const std::function<bool(const std::function<bool()>&)>& settle) {
+    auto own = std::make_shared<std::unique_ptr<MidiInput>>();
+    auto ownOutput = std::make_shared<std::unique_ptr<MidiOutput>>();
+    if (side == PeerSide::input) {
+        InputOpening opened = system.OpenOwnInput("contract-peer-in");
+        if (!opened) {
+            return std::nullopt;
+        }
+        *own = *std::move(opened);
+    } else {
+        OutputOpening opened = system.OpenOwnOutput("contract-peer-out");
+        if (!opened) {
+            return std::nullopt;
+        }
+        *ownOutput = *std::move(opened);
+    }
+    std::optional<std::string> listed;
+    const bool isListed = settle([&] {
+        const MidiPortList ports = system.ListPorts();
+        return (listed = side == PeerSide::input ? Listed(ports.outputs, "contract-peer-in")
+                                                 : Listed(ports.inputs, "contract-peer-out"))
+            .has_value();
+    });
+    if (!isListed) {
+        return std::nullopt;
+    }
+    return VanishingPeer{*listed, [own, ownOutput] {
+                             own->reset();
+                             ownOutput->reset();
+                         }};
+}
+
+// A system without ports of its own (Windows) is given one by the script that runs the suite:
+// KORVEL_CONTRACT_PEER names a port on both sides (a loopback driver's), and the command in
+// KORVEL_CONTRACT_PEER_GONE takes it away. Run one of the two cases at a time
+// (--gtest_filter=*PeerVanished*Input*), as the port does not come back.
+std::optional<VanishingPeer> SuppliedPeer(
+    MidiSystem& system, PeerSide side,
+    const std::function<bool(const std::function<bool()>&)>& settle) {
+    const char* port = std::getenv("KORVEL_CONTRACT_PEER");
+    const char* gone = std::getenv("KORVEL_CONTRACT_PEER_GONE");
+    if (port == nullptr || gone == nullptr) {
+        return OwnPortPeer(system, side, settle);
+    }
+    const std::string command = gone;
+    return VanishingPeer{port, [command] { (void)std::system(command.c_str()); }};
+}
+
 std::vector<SystemUnderTest> Systems() {
     std::vector<SystemUnderTest> systems;
-    systems.push_back({"Fake", [] { return std::make_unique<testing::FakeMidiSystem>(); }, AtOnce});
+    systems.push_back(
+        {"Fake", [] { return std::make_unique<testing::FakeMidiSystem>(); }, AtOnce, OwnPortPeer});
     systems.push_back({"System",
                        []() -> std::unique_ptr<MidiSystem> {
                            if (std::getenv("KORVEL_SYSTEM_CONTRACT") == nullptr) {
@@ -66,7 +143,7 @@ std::vector<SystemUnderTest> Systems() {
                            }
                            return OpenSystem("korvel-contract");
                        },
-                       WithinSeconds});
+                       WithinSeconds, SuppliedPeer});
     return systems;
 }
 
@@ -84,13 +161,8 @@ class MidiSystemContract : public ::testing::TestWithParam<SystemUnderTest> {
         }
     }
     bool Settle(const std::function<bool()>& done) { return GetParam().settle(done); }
-    // The listed name of an own port: JACK and ALSA add the client's name, ALSA its number.
-    static std::optional<std::string> Listed(const std::vector<std::string>& names,
-                                             const std::string& own) {
-        const auto it = std::find_if(names.begin(), names.end(), [&own](const std::string& n) {
-            return n.find(own) != std::string::npos;
-        });
-        return it == names.end() ? std::nullopt : std::optional<std::string>(*it);
+    std::optional<VanishingPeer> Peer(PeerSide side) {
+        return GetParam().peer(*system_, side, GetParam().settle);
     }
     // Bytes that arrive at `input` until `want` of them have come.
     Bytes Arrived(MidiInput& input, std::size_t want) {
@@ -157,6 +229,32 @@ TEST_P(MidiSystemContract, AnOwnInputIsListedAndReceivesWhatIsSentThere) {
     const Bytes message = SysEx(1000, 0x33);
     ASSERT_TRUE((*output)->Send(message));
     EXPECT_EQ(Arrived(**input, message.size()), message);
+}
+
+TEST_P(MidiSystemContract, AnOutputWhosePeerVanishedIsBrokenAndSendsNoMore) {
+    std::optional<VanishingPeer> peer = Peer(PeerSide::input);
+    ASSERT_TRUE(peer) << "no port to send to";
+    OutputOpening output = system_->OpenOutput(peer->listed);
+    ASSERT_TRUE(output) << output.reason();
+    ASSERT_TRUE((*output)->Send(Bytes{0x90, 0x40, 0x7F}));
+    EXPECT_EQ((*output)->Broken(), "");
+
+    peer->vanish();
+    EXPECT_TRUE(Settle([&] { return !(*output)->Broken().empty(); }));
+    const Outcome sent = (*output)->Send(Bytes{0x80, 0x40, 0x00});
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(sent.ok() ? "" : sent.reason(), (*output)->Broken());
+}
+
+TEST_P(MidiSystemContract, AnInputWhosePeerVanishedIsBroken) {
+    std::optional<VanishingPeer> peer = Peer(PeerSide::output);
+    ASSERT_TRUE(peer) << "no port to receive from";
+    InputOpening input = system_->OpenInput(peer->listed);
+    ASSERT_TRUE(input) << input.reason();
+    EXPECT_EQ((*input)->Broken(), "");
+
+    peer->vanish();
+    EXPECT_TRUE(Settle([&] { return !(*input)->Broken().empty(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, MidiSystemContract, ::testing::ValuesIn(Systems()),
