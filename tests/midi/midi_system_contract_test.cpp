@@ -1,7 +1,8 @@
 // What the sessions rely on from every MIDI system, checked on the fake the other suites use and
 // on the system's own (scripts/midi-e2e.sh runs this with a JACK server and
-// KORVEL_SYSTEM_CONTRACT=Jack, the virtual machine with KORVEL_SYSTEM_CONTRACT=ALSA; elsewhere
-// that half is skipped).
+// KORVEL_SYSTEM_CONTRACT=Jack, the virtual machine with KORVEL_SYSTEM_CONTRACT=ALSA and, under
+// Wine, "Windows MultiMedia"; elsewhere that half is skipped). A system that makes no ports of
+// its own (WinMM) is given a port whose output comes back at its input in KORVEL_CONTRACT_LOOP.
 #include "fake_midi.h"
 
 #include "midi_port.h"
@@ -84,6 +85,11 @@ class MidiSystemContract : public ::testing::TestWithParam<SystemUnderTest> {
         }
     }
     bool Settle(const std::function<bool()>& done) { return GetParam().settle(done); }
+    // The port that stands for an own port where the system makes none; null elsewhere.
+    static const char* Loop() {
+        return std::string(GetParam().name) == "System" ? std::getenv("KORVEL_CONTRACT_LOOP")
+                                                        : nullptr;
+    }
     // The listed name of an own port: JACK and ALSA add the client's name, ALSA its number.
     static std::optional<std::string> Listed(const std::vector<std::string>& names,
                                              const std::string& own) {
@@ -122,12 +128,12 @@ TEST_P(MidiSystemContract, APortThatIsNotThereDoesNotOpenAndSaysWhy) {
 }
 
 TEST_P(MidiSystemContract, AnOwnOutputIsListedAndCarriesMessagesWholeAndInOrder) {
-    OutputOpening output = system_->OpenOwnOutput("contract-out");
+    OutputOpening output =
+        Loop() ? system_->OpenOutput(Loop()) : system_->OpenOwnOutput("contract-out");
     ASSERT_TRUE(output) << output.reason();
-    std::optional<std::string> listed;
-    ASSERT_TRUE(Settle([&] {
-        return (listed = Listed(system_->ListPorts().inputs, "contract-out")).has_value();
-    }));
+    std::optional<std::string> listed = Loop() ? std::optional<std::string>(Loop()) : std::nullopt;
+    ASSERT_TRUE(Settle(
+        [&] { return listed || (listed = Listed(system_->ListPorts().inputs, "contract-out")); }));
     InputOpening input = system_->OpenInput(*listed);
     ASSERT_TRUE(input) << input.reason();
 
@@ -146,6 +152,9 @@ TEST_P(MidiSystemContract, AnOwnOutputIsListedAndCarriesMessagesWholeAndInOrder)
 }
 
 TEST_P(MidiSystemContract, AnOwnInputIsListedAndReceivesWhatIsSentThere) {
+    if (Loop()) {
+        GTEST_SKIP() << "the system makes no ports of its own";
+    }
     InputOpening input = system_->OpenOwnInput("contract-in");
     ASSERT_TRUE(input) << input.reason();
     std::optional<std::string> listed;
