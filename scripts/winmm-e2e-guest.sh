@@ -127,7 +127,7 @@ open(sys.argv[3], 'wb').write(whole + bytes([0xF0]) + bytes([0x11]) * 3000)
 cut_ok=0
 heap_faults=0
 for round in $(seq 20); do
-  WINEDEBUG=err+heap cli receive "$work/cut.syx" --port "VirMIDI 0-0" --idle 30000 --wait 600 \
+  WINEDEBUG=-all,err+heap cli receive "$work/cut.syx" --port "VirMIDI 0-0" --idle 30000 --wait 600 \
     >"$work/cut.log" 2>&1 &
   receiver=$!
   wait_for_reader 0
@@ -146,9 +146,8 @@ for round in $(seq 20); do
   if [ "$code" -le 1 ] && cmp -s -n "$(stat -c %s "$work/whole.syx")" "$work/whole.syx" "$work/cut.syx" &&
     [ "$took" -le 20 ]; then
     cut_ok=$((cut_ok + 1))
-  else
-    echo "round $round: exit $code after $took s; said: $(cat "$work/cut.log")"
   fi
+  echo "round $round: exit $code after $took s; said: $(tail -n 2 "$work/cut.log" | tr '\n' ' ')"
   rm -f "$work/cut.syx"
 done
 check "Ctrl-C twice in the middle of a message, 20 times: each receive keeps what came and ends" \
