@@ -186,6 +186,8 @@ dumper=$!
 sleep 1
 cli ports >"$work/ports-dumper.txt" 2>&1
 dumper_port=$(sed -n 's/^ *[0-9]*  \(aseqdump.*\)$/\1/p' "$work/ports-dumper.txt" | tail -n 1)
+kill -0 "$dumper" || echo "aseqdump ended before the send"
+aconnect -o | grep -A1 aseqdump
 cli send "$work/sent.syx" --port "$dumper_port" >"$work/vanish.log" 2>&1 &
 sender=$!
 sleep 5
@@ -200,7 +202,8 @@ measure "a send whose port goes away"
 # The contract the sessions rely on, through WinMM: its own ports are none, so the loop of the
 # sequencer's Midi Through port carries the messages out and back.
 if [ -n "$contract" ]; then
-  loop=$(sed -n 's/^ *[0-9]*  \(Midi Through.*\)$/\1/p' "$work/ports.txt" | head -n 1)
+  # Each list numbers its ports: the loop is named without the number.
+  loop=$(sed -n 's/^ *[0-9]*  \(Midi Through.*\) [0-9]*$/\1/p' "$work/ports.txt" | head -n 1)
   check "the MIDI system contract on WinMM (loop: $loop)" env KORVEL_SYSTEM_CONTRACT="Windows MultiMedia" \
     KORVEL_CONTRACT_LOOP="$loop" wine "$contract" --gtest_brief=1
   measure "the MIDI system contract"

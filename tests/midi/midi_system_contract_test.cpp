@@ -2,7 +2,8 @@
 // on the system's own (scripts/midi-e2e.sh runs this with a JACK server and
 // KORVEL_SYSTEM_CONTRACT=Jack, the virtual machine with KORVEL_SYSTEM_CONTRACT=ALSA and, under
 // Wine, "Windows MultiMedia"; elsewhere that half is skipped). A system that makes no ports of
-// its own (WinMM) is given a port whose output comes back at its input in KORVEL_CONTRACT_LOOP.
+// its own (WinMM) is given a port whose output comes back at its input: KORVEL_CONTRACT_LOOP
+// names it as both lists do, without their numbers.
 #include "fake_midi.h"
 
 #include "midi_port.h"
@@ -128,12 +129,18 @@ TEST_P(MidiSystemContract, APortThatIsNotThereDoesNotOpenAndSaysWhy) {
 }
 
 TEST_P(MidiSystemContract, AnOwnOutputIsListedAndCarriesMessagesWholeAndInOrder) {
-    OutputOpening output =
-        Loop() ? system_->OpenOutput(Loop()) : system_->OpenOwnOutput("contract-out");
+    const std::string own = Loop() ? Loop() : "contract-out";
+    OutputOpening output = [&]() -> OutputOpening {
+        if (!Loop()) {
+            return system_->OpenOwnOutput(own);
+        }
+        const auto named = Listed(system_->ListPorts().outputs, own);
+        return named ? system_->OpenOutput(*named) : OutputOpening::Failure("not listed");
+    }();
     ASSERT_TRUE(output) << output.reason();
-    std::optional<std::string> listed = Loop() ? std::optional<std::string>(Loop()) : std::nullopt;
-    ASSERT_TRUE(Settle(
-        [&] { return listed || (listed = Listed(system_->ListPorts().inputs, "contract-out")); }));
+    std::optional<std::string> listed;
+    ASSERT_TRUE(
+        Settle([&] { return (listed = Listed(system_->ListPorts().inputs, own)).has_value(); }));
     InputOpening input = system_->OpenInput(*listed);
     ASSERT_TRUE(input) << input.reason();
 
