@@ -185,7 +185,7 @@ aseqdump >/dev/null 2>&1 &
 dumper=$!
 sleep 1
 cli ports >"$work/ports-dumper.txt" 2>&1
-dumper_port=$(sed -n 's/^ *[0-9]*  \(aseqdump.*\)$/\1/p' "$work/ports-dumper.txt" | tail -n 1)
+dumper_port=$(tr -d '\r' <"$work/ports-dumper.txt" | sed -n 's/^ *[0-9]*  \(aseqdump.*\)$/\1/p' | tail -n 1)
 kill -0 "$dumper" || echo "aseqdump ended before the send"
 aconnect -o | grep -A1 aseqdump
 cli send "$work/sent.syx" --port "$dumper_port" >"$work/vanish.log" 2>&1 &
@@ -202,8 +202,9 @@ measure "a send whose port goes away"
 # The contract the sessions rely on, through WinMM: its own ports are none, so the loop of the
 # sequencer's Midi Through port carries the messages out and back.
 if [ -n "$contract" ]; then
-  # Each list numbers its ports: the loop is named without the number.
-  loop=$(sed -n 's/^ *[0-9]*  \(Midi Through.*\) [0-9]*$/\1/p' "$work/ports.txt" | head -n 1)
+  # Each list numbers its ports: the loop is named without the number. The lists end their
+  # lines as Windows does.
+  loop=$(tr -d '\r' <"$work/ports.txt" | sed -n 's/^ *[0-9]*  \(Midi Through.*\) [0-9]*$/\1/p' | head -n 1)
   check "the MIDI system contract on WinMM (loop: $loop)" env KORVEL_SYSTEM_CONTRACT="Windows MultiMedia" \
     KORVEL_CONTRACT_LOOP="$loop" wine "$contract" --gtest_brief=1
   measure "the MIDI system contract"
