@@ -27,6 +27,7 @@ void CatchEndingSignals() {
     for (const int signal : korvel::cli::kEndingSignals) {
         std::signal(signal, EndOnSignal);
     }
+    korvel::cli::ForwardConsoleRequests();
 }
 
 }  // namespace

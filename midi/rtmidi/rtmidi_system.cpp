@@ -3,6 +3,8 @@
 #include "midi_limits.h"
 
 #if defined(_WIN32)
+#include "winmm_input.h"
+
 #include <windows.h>
 #include <mmsystem.h>
 #endif
@@ -265,6 +267,23 @@ void PrepareInput(RtInput& input) {
 }  // namespace
 
 InputOpening RtMidiSystem::OpenInput(const std::string& port) {
+#if defined(_WIN32)
+    // WinMM's inputs are read by Korvel (winmm_input.h); RtMidi names them, so that the list
+    // and the port opened agree.
+    if (api_ == RtMidi::WINDOWS_MM) {
+        std::string ignored;
+        std::optional<unsigned> index;
+        try {
+            index = IndexOf(PortNames(*MakePort<RtMidiIn>(*api_, clientName_, &ignored)), port);
+        } catch (const RtMidiError& error) {
+            return InputOpening::Failure(Reason(error));
+        }
+        if (!index) {
+            return InputOpening::Failure("the port is not there");
+        }
+        return OpenWinMMInput(*index);
+    }
+#endif
     return OpenWith<RtInput, InputOpening>(api_, clientName_, [&port](RtInput& input) {
         PrepareInput(input);
         return OpenNamed(*input.port, port, "receive");

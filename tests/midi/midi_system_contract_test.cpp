@@ -1,8 +1,10 @@
 // What the sessions rely on from every MIDI system, checked on the fake the other suites use and
 // on the system's own (scripts/midi-e2e.sh runs this with a JACK server and
-// KORVEL_SYSTEM_CONTRACT=Jack, the virtual machine with KORVEL_SYSTEM_CONTRACT=ALSA; elsewhere
-// that half is skipped). A port whose peer went away is broken: on each system the peer is
-// made to vanish its own way (OwnPortPeer, SuppliedPeer).
+// KORVEL_SYSTEM_CONTRACT=Jack, the virtual machine with KORVEL_SYSTEM_CONTRACT=ALSA and, under
+// Wine, "Windows MultiMedia"; elsewhere that half is skipped). A system that makes no ports of
+// its own (WinMM) is given a port whose output comes back at its input: KORVEL_CONTRACT_LOOP
+// names it as both lists do, without their numbers. A port whose peer went away is broken: on
+// each system the peer is made to vanish its own way (OwnPortPeer, SuppliedPeer).
 #include "fake_midi.h"
 
 #include "midi_port.h"
@@ -164,6 +166,11 @@ class MidiSystemContract : public ::testing::TestWithParam<SystemUnderTest> {
     std::optional<VanishingPeer> Peer(PeerSide side) {
         return GetParam().peer(*system_, side, GetParam().settle);
     }
+    // The port that stands for an own port where the system makes none; null elsewhere.
+    static const char* Loop() {
+        return std::string(GetParam().name) == "System" ? std::getenv("KORVEL_CONTRACT_LOOP")
+                                                        : nullptr;
+    }
     // Bytes that arrive at `input` until `want` of them have come.
     Bytes Arrived(MidiInput& input, std::size_t want) {
         Bytes got;
@@ -194,12 +201,18 @@ TEST_P(MidiSystemContract, APortThatIsNotThereDoesNotOpenAndSaysWhy) {
 }
 
 TEST_P(MidiSystemContract, AnOwnOutputIsListedAndCarriesMessagesWholeAndInOrder) {
-    OutputOpening output = system_->OpenOwnOutput("contract-out");
+    const std::string own = Loop() ? Loop() : "contract-out";
+    OutputOpening output = [&]() -> OutputOpening {
+        if (!Loop()) {
+            return system_->OpenOwnOutput(own);
+        }
+        const auto named = Listed(system_->ListPorts().outputs, own);
+        return named ? system_->OpenOutput(*named) : OutputOpening::Failure("not listed");
+    }();
     ASSERT_TRUE(output) << output.reason();
     std::optional<std::string> listed;
-    ASSERT_TRUE(Settle([&] {
-        return (listed = Listed(system_->ListPorts().inputs, "contract-out")).has_value();
-    }));
+    ASSERT_TRUE(
+        Settle([&] { return (listed = Listed(system_->ListPorts().inputs, own)).has_value(); }));
     InputOpening input = system_->OpenInput(*listed);
     ASSERT_TRUE(input) << input.reason();
 
@@ -218,6 +231,9 @@ TEST_P(MidiSystemContract, AnOwnOutputIsListedAndCarriesMessagesWholeAndInOrder)
 }
 
 TEST_P(MidiSystemContract, AnOwnInputIsListedAndReceivesWhatIsSentThere) {
+    if (Loop()) {
+        GTEST_SKIP() << "the system makes no ports of its own";
+    }
     InputOpening input = system_->OpenOwnInput("contract-in");
     ASSERT_TRUE(input) << input.reason();
     std::optional<std::string> listed;
