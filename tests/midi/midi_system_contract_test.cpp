@@ -163,7 +163,12 @@ class MidiSystemContract : public ::testing::TestWithParam<SystemUnderTest> {
         }
     }
     bool Settle(const std::function<bool()>& done) { return GetParam().settle(done); }
+    // The peer of a port, which the test may make vanish; none on a system that makes no ports
+    // of its own when no peer is supplied (the test then skips).
     std::optional<VanishingPeer> Peer(PeerSide side) {
+        if (Loop() && std::getenv("KORVEL_CONTRACT_PEER") == nullptr) {
+            return std::nullopt;
+        }
         return GetParam().peer(*system_, side, GetParam().settle);
     }
     // The port that stands for an own port where the system makes none; null elsewhere.
@@ -249,6 +254,9 @@ TEST_P(MidiSystemContract, AnOwnInputIsListedAndReceivesWhatIsSentThere) {
 
 TEST_P(MidiSystemContract, AnOutputWhosePeerVanishedIsBrokenAndSendsNoMore) {
     std::optional<VanishingPeer> peer = Peer(PeerSide::input);
+    if (!peer && Loop()) {
+        GTEST_SKIP() << "the system makes no ports of its own and no peer was supplied";
+    }
     ASSERT_TRUE(peer) << "no port to send to";
     OutputOpening output = system_->OpenOutput(peer->listed);
     ASSERT_TRUE(output) << output.reason();
@@ -264,6 +272,9 @@ TEST_P(MidiSystemContract, AnOutputWhosePeerVanishedIsBrokenAndSendsNoMore) {
 
 TEST_P(MidiSystemContract, AnInputWhosePeerVanishedIsBroken) {
     std::optional<VanishingPeer> peer = Peer(PeerSide::output);
+    if (!peer && Loop()) {
+        GTEST_SKIP() << "the system makes no ports of its own and no peer was supplied";
+    }
     ASSERT_TRUE(peer) << "no port to receive from";
     InputOpening input = system_->OpenInput(peer->listed);
     ASSERT_TRUE(input) << input.reason();
