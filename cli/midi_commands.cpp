@@ -250,6 +250,21 @@ int ReceiveBytes(MidiAccess& world, const Options& options, Streams streams, Rec
 
 }  // namespace
 
+// What comes from the W2 never replaces a file: a name that is taken is refused before the
+// receive rather than after it.
+int RefuseTakenName(const std::string& option, const std::string& path, const char* consequence,
+                    Streams streams) {
+    const auto taken = PathIsTaken(path);
+    if (taken && !*taken) {
+        return kDone;
+    }
+    streams.err << kProgram << ": " << option
+                << (taken ? path + " is there already; give the name of a new file"
+                          : taken.reason())
+                << consequence << "\n";
+    return kBadArguments;
+}
+
 int Send(const Options& options, Streams streams) {
     DumpImage image;
     if (const int code = LoadDump(options.arguments[0], std::nullopt, image, nullptr, streams)) {
@@ -265,15 +280,9 @@ int Send(const Options& options, Streams streams) {
     MidiAccess world(streams);
     if (options.backupFirst) {
         // The backup never replaces a file, least of all the dump about to be sent.
-        const auto taken = PathIsTaken(*options.backupFirst);
-        if (!taken || *taken) {
-            streams.err << kProgram << ": --backup-first "
-                        << (taken ? *options.backupFirst +
-                                        " is there already; give the name of "
-                                        "a new file"
-                                  : taken.reason())
-                        << "; nothing was sent\n";
-            return kBadArguments;
+        if (const int code = RefuseTakenName("--backup-first ", *options.backupFirst,
+                                             "; nothing was sent", streams)) {
+            return code;
         }
         // The W2's memory is kept before the send replaces it; without it nothing is sent.
         Received received;
@@ -328,6 +337,10 @@ int Send(const Options& options, Streams streams) {
 }
 
 int Receive(const Options& options, Streams streams) {
+    if (const int code =
+            RefuseTakenName("", options.arguments[0], "; nothing was received", streams)) {
+        return code;
+    }
     Received received;
     MidiAccess world(streams);
     // The file is the musician's backup: every byte that came, as the window's receive keeps
@@ -347,6 +360,12 @@ int Verify(const Options& options, Streams streams) {
     DumpImage sent;
     if (const int code = LoadDump(options.arguments[0], options.layout, sent, nullptr, streams)) {
         return code;
+    }
+    if (options.backup) {
+        if (const int code =
+                RefuseTakenName("--backup ", *options.backup, "; nothing was received", streams)) {
+            return code;
+        }
     }
     Received received;
     MidiAccess world(streams);

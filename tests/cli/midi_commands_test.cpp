@@ -76,5 +76,24 @@ TEST_F(CliMidi, APortThatBrokeIsSaidAndWhatCameIsKept) {
     EXPECT_EQ(korvel::testing::ReadFile(dir.File("in.syx")), pattern);
 }
 
+// A file already there is never replaced by what comes from the W2; the name is refused
+// before anything is received, so the W2's dump is not sent in vain.
+TEST_F(CliMidi, AReceiveIntoAFileThatIsThereIsRefusedFirst) {
+    auto& input = system.AddInput("W2 out");
+    input.pieces.push_back(korvel::testing::PatternMessage(0, 0, 0));
+    const Bytes mine = korvel::testing::FullDump(3);
+    const std::vector<std::vector<std::string>> commands = {
+        {"receive", Dump(mine), "--port", "W2"},
+        {"verify", Dump(mine), "--port", "W2", "--backup", Dump(mine)},
+    };
+    for (const auto& words : commands) {
+        const Run run = Korvel(words);
+        EXPECT_EQ(run.code, kBadArguments) << words[0];
+        EXPECT_NE(run.err.find("is there already"), std::string::npos) << run.err;
+        EXPECT_EQ(korvel::testing::ReadFile(dir.File("dump.syx")), mine);
+    }
+    EXPECT_EQ(input.pieces.size(), 1u);  // nothing was taken from the port
+}
+
 }  // namespace
 }  // namespace korvel::cli
