@@ -279,6 +279,22 @@ bool CloseFile(Temporary& temporary, std::string& reason) {
     return true;
 }
 
+namespace {
+
+// The end of a placement that may not replace: in place, or the name was taken, or why not.
+Placed PlacedWithoutReplacing(int error, Temporary& temporary) {
+    Placed placed;
+    placed.ok = error == 0;
+    placed.nameTaken = error == EEXIST;
+    placed.reason = ReasonOf(error);
+    if (placed.ok) {
+        Settled(temporary);
+    }
+    return placed;
+}
+
+}  // namespace
+
 Placed PutInPlace(Temporary& temporary, const std::string& path, const Target& target,
                   Placement placement, bool keepReplaced) {
     Placed placed;
@@ -287,13 +303,7 @@ Placed PutInPlace(Temporary& temporary, const std::string& path, const Target& t
     if (temporary.unnamed >= 0 && placement == Placement::neverReplace) {
         const int error = LinkUnnamed(temporary, path);
         if (error == 0 || error == EEXIST) {
-            placed.ok = error == 0;
-            placed.nameTaken = error == EEXIST;
-            placed.reason = ReasonOf(error);
-            if (placed.ok) {
-                Settled(temporary);
-            }
-            return placed;
+            return PlacedWithoutReplacing(error, temporary);
         }
     }
     if (temporary.unnamed >= 0) {
@@ -305,14 +315,7 @@ Placed PutInPlace(Temporary& temporary, const std::string& path, const Target& t
     }
 #endif
     if (placement == Placement::neverReplace) {
-        const int error = MoveToFreeName(temporary.path, path);
-        placed.ok = error == 0;
-        placed.nameTaken = error == EEXIST;
-        placed.reason = ReasonOf(error);
-        if (placed.ok) {
-            Settled(temporary);
-        }
-        return placed;
+        return PlacedWithoutReplacing(MoveToFreeName(temporary.path, path), temporary);
     }
     // The replaced file keeps a second, hidden name until the caller lets it go; where the
     // file system has no second names it is moved aside and moved back on a failure.
