@@ -178,8 +178,9 @@ std::string Check(const TempDir& dir, const WritePath& path, const Folder& befor
     for (const auto& [name, bytes] : path.written) {
         if (path.neverReplaces && others.count(name) != 0) {
             // Another writer's file keeps its name; the new one is under the next free name.
+            const auto& newBytes = bytes;  // a structured binding cannot be captured in C++20
             const bool elsewhere = std::any_of(after.begin(), after.end(), [&](const auto& entry) {
-                return unchanged.count(entry.first) == 0 && entry.second == bytes;
+                return unchanged.count(entry.first) == 0 && entry.second == newBytes;
             });
             if (!elsewhere) {
                 says("the new " + name + " is nowhere");
