@@ -70,6 +70,12 @@ Result<bool> ReadNames(const std::string& path, std::array<std::string, kBankCou
     if (read.missing) {
         return false;
     }
+    // A side file that is a link to some other kind of file (a dump shared with its links kept,
+    // say) would have that file read as names and replaced by them.
+    if (const auto behind = FileBehindLinks(path);
+        behind && *behind != path && !HasExtension(*behind, kSideFileExtension)) {
+        return Result<bool>::Failure("it is a link to " + *behind + ", which is no bank-name file");
+    }
     if (!read.ok()) {
         return Result<bool>::Failure(read.reason);
     }

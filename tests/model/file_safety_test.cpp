@@ -181,6 +181,28 @@ TEST(DumpWrite, ReasonIsThatOfTheFailedWrite) {
     EXPECT_EQ(written.reason(), std::strerror(ENOSPC));
 }
 
+// A side file that is a link to a file of another kind (a dump shared with its links kept)
+// shows no names, and a save leaves that file as it is; a link to a side file is followed.
+TEST(LinkedSideFile, IsFollowedOnlyToABankNameFile) {
+    const testing::Bytes notes{'m', 'y', '\n', 'n', 'o', 't', 'e', 's', '\n'};
+    for (const bool toBankNames : {false, true}) {
+        testing::TempDir dir;
+        const std::string target = dir.File(toBankNames ? "shared.bnl" : "notes.txt");
+        testing::WriteFile(target, notes);
+        testing::WriteFile(dir.File("dump.syx"), testing::FullDump());
+        fs::create_symlink(target, dir.File("dump.bnl"));
+        DumpImage image;
+        ASSERT_TRUE(image.LoadFile(dir.File("dump.syx")).ok());
+        EXPECT_EQ(ReadBankNamesBeside(image, dir.File("dump.syx")).ok(), toBankNames);
+        image.SetBankName(0, "01 Drums");
+        const DumpSaveResult saved = SaveDumpWithBankNames(image, dir.File("dump.syx"));
+        EXPECT_TRUE(saved.dump.ok()) << saved.dump.reason();
+        EXPECT_EQ(saved.names.ok(), toBankNames) << saved.names.reason();
+        EXPECT_EQ(testing::ReadFile(target) == notes, !toBankNames);
+        EXPECT_TRUE(fs::is_symlink(dir.File("dump.bnl")));
+    }
+}
+
 // A side file that would be the dump itself: by its name, through a link, or as another name
 // of the same file. The dump's own bytes are never read as names, nothing is written, and the
 // refusal says why.
