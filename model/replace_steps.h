@@ -110,6 +110,13 @@ void Discard(Temporary& temporary);
 // Makes the new name last across a crash, where the system needs that.
 void SyncFolder(const std::string& path);
 
+// Holds the folder of `path` for this process alone while a dump and its side file change, so
+// that two saves of the same dump (two windows, two korvel-cli runs) cannot leave one's dump
+// beside the other's names. Advisory: only Korvel's saves wait for it. -1 where the system
+// offers no such lock, which then saves as before.
+int LockFolder(const std::string& path);
+void UnlockFolder(int lock);
+
 // Words for a system error number.
 std::string ReasonOf(int error);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,6 +390,28 @@ void SyncFolder(const std::string& path) {
     if (descriptor >= 0) {
         (void)::fsync(descriptor);
         ::close(descriptor);
+    }
+}
+
+int LockFolder(const std::string& path) {
+    const std::string folder = FolderPrefixOf(path);
+    const int descriptor =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return -1;
+    }
+    while (::flock(descriptor, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(descriptor);
+            return -1;
+        }
+    }
+    return descriptor;
+}
+
+void UnlockFolder(int lock) {
+    if (lock >= 0) {
+        ::close(lock);  // closing the descriptor lets the lock go
     }
 }
 

@@ -300,4 +300,10 @@ void Discard(Temporary& temporary) {
 // MOVEFILE_WRITE_THROUGH and ReplaceFileW make the new name last on their own.
 void SyncFolder(const std::string&) {}
 
+// Windows has no lock on a folder that every save could take.
+int LockFolder(const std::string&) {
+    return -1;
+}
+void UnlockFolder(int) {}
+
 }  // namespace korvel::replace

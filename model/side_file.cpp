@@ -7,6 +7,7 @@
 #include "atomic_file.h"
 #include "dump_image.h"
 #include "file_read.h"
+#include "replace_steps.h"
 #include "side_file_text.h"
 
 #include <array>
@@ -110,6 +111,18 @@ std::string UnreadText(const std::string& sideFile, const std::string& reason) {
 }
 
 // A side file that is there but cannot be read holds names this program never saw.
+// While it lives, no other Korvel save changes files in the dump's folder.
+class FolderHeld {
+  public:
+    explicit FolderHeld(const std::string& path) : lock_(replace::LockFolder(path)) {}
+    ~FolderHeld() { replace::UnlockFolder(lock_); }
+    FolderHeld(const FolderHeld&) = delete;
+    FolderHeld& operator=(const FolderHeld&) = delete;
+
+  private:
+    int lock_;
+};
+
 Outcome MayReplace(const std::string& sideFile) {
     std::array<std::string, kBankCount> names;
     const auto read = ReadNames(sideFile, names);
@@ -165,6 +178,7 @@ Outcome WriteBankNamesBeside(const DumpImage& image, const std::string& dumpPath
     if (!files) {
         return Outcome::Failure(files.reason());
     }
+    const FolderHeld held(files->dump);
     if (auto refused = MayReplace(files->sideFile); !refused) {
         return refused;
     }
@@ -186,6 +200,7 @@ DumpSaveResult SaveDumpWithBankNames(const DumpImage& image, const std::string& 
         return result;
     }
     StagedFile newDump = *std::move(dump);
+    const FolderHeld held(files->dump);
     // A side file that is there but cannot be read holds names this program never saw: it
     // stays as it is, and the dump is saved alone.
     if (auto refused = MayReplace(files->sideFile); !refused) {
