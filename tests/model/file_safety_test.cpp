@@ -231,7 +231,9 @@ TEST(OwnSideFile, IsNeitherSavedNorRead) {
         {"a hard link", "dump.syx",
          [](const testing::TempDir& dir) {
              testing::WriteFile(dir.File("dump.syx"), testing::FullDump());
-             fs::create_hard_link(dir.File("dump.syx"), dir.File("dump.bnl"));
+             // Where the file system has no second names (the browser's) the case is moot.
+             std::error_code noSecondNames;
+             fs::create_hard_link(dir.File("dump.syx"), dir.File("dump.bnl"), noSecondNames);
          }},
         {"a side file that links to the dump", "dump.syx",
          [](const testing::TempDir& dir) {
@@ -242,6 +244,9 @@ TEST(OwnSideFile, IsNeitherSavedNorRead) {
     for (const Case& c : cases) {
         testing::TempDir dir;
         c.make(dir);
+        if (FileCount(dir.path()) == 1 && std::string(c.opened) != "out.bnl") {
+            continue;  // the second name could not be made
+        }
         const std::size_t files = FileCount(dir.path());
         const std::string path = dir.File(c.opened);
         DumpImage image;

@@ -294,6 +294,14 @@ std::vector<FaultRun> RunEveryFault(const WritePath& path) {
                 !onTarget) {
                 continue;
             }
+#if defined(__EMSCRIPTEN__)
+            // The browser's files have no second names, so a new file is looked for just before
+            // its rename; on the page's one thread no other writer can come in between.
+            if (fault.effect == Effect::takeTarget && path.neverReplaces &&
+                steps[n].call == replace::Call::rename) {
+                continue;
+            }
+#endif
             TempDir dir;
             path.setUp(dir);
             const Folder before = Snapshot(dir);
