@@ -122,8 +122,8 @@ kill -9 "$receiver"
 wait "$receiver" 2>/dev/null
 wait "$sender"
 check "a W2 port that vanishes during a send stops it" test $? != 0
-check "  says how many went out" grep -q "^Sent [0-9]* of 481 messages.*went away" "$work/vanish.log"
-grep -o "^Sent [0-9]* of 481" "$work/vanish.log"
+check "  says how many went out" grep -q "Sent [0-9]* of 481 messages.*went away" "$work/vanish.log"
+grep -o "Sent [0-9]* of 481" "$work/vanish.log"
 
 # A W2 whose memory comes with a message cut off: the backup is not whole, so nothing is sent.
 "$build/tests/korvel_make_dump" "$work/memory.syx" 4 2

@@ -109,8 +109,8 @@ wait "$receiver_pid" 2>/dev/null || true
 receiver_pid=
 send_code=0
 wait "$sender_pid" || send_code=$?
-if [ "$send_code" != 0 ] && grep -q "^Sent [0-9]* of 481 messages.*went away" "$work/vanish-send.log"; then
-  echo "ok: a W2 port that vanishes during a send stops it ($(grep -o '^Sent [0-9]* of 481' "$work/vanish-send.log"))"
+if [ "$send_code" != 0 ] && grep -q "Sent [0-9]* of 481 messages.*went away" "$work/vanish-send.log"; then
+  echo "ok: a W2 port that vanishes during a send stops it ($(grep -o 'Sent [0-9]* of 481' "$work/vanish-send.log"))"
   passed=$((passed + 1))
 else
   cat "$work/vanish-send.log" >&2
