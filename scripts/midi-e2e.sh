@@ -10,6 +10,11 @@ cli="$build/cli/korvel-cli"
 work=$(mktemp -d)
 server="korvel-test-$$"
 export JACK_DEFAULT_SERVER="$server"
+# A server killed on purpose (below) keeps its place in JACK's shared registry, which holds
+# eight: with no JACK server running, what earlier runs left there is cleared.
+if ! pgrep -x jackd >/dev/null && ! pgrep -x jackdbus >/dev/null; then
+  rm -f /dev/shm/jack-shm-registry /dev/shm/jack_* /dev/shm/jack-[0-9]* 2>/dev/null || true
+fi
 
 # Synchronous clients: in JACK's default mode a client late for its cycle is skipped and that
 # cycle's MIDI events are lost.
