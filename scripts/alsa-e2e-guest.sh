@@ -150,15 +150,7 @@ if [ "$code" = 1 ]; then
 else
   cat "$work/cut.log"
   check "a message cut off never reached korvel-cli: the backup is all the rest (exit $code)" \
-    python3 -c "
-import sys
-cut = open(sys.argv[1], 'rb').read()
-kept = open(sys.argv[2], 'rb').read()
-start = 0
-while cut.index(0xF7, start) < cut.index(0xF0, start + 1):
-    start = cut.index(0xF0, start + 1)
-sys.exit(0 if cut[:start] + cut[cut.index(0xF0, start + 1):] == kept else 1)
-" "$work/cut.syx" "$work/cut-before.syx"
+    python3 "$(dirname "$0")/raw_midi.py" rest "$work/cut.syx" "$work/cut-before.syx"
 fi
 
 check "the MIDI system contract on ALSA" env KORVEL_SYSTEM_CONTRACT=ALSA \

@@ -11,6 +11,8 @@ raw_midi.py alter IN OUT         changes one data byte of the last message and i
 raw_midi.py cut IN OUT           drops the second half of the middle message, its F7 with it,
                                  as a cable pulled and put back does, so that it runs into the
                                  next one
+raw_midi.py rest CUT KEPT        exits 0 when KEPT is CUT without the message a new F0 cut short,
+                                 which the ALSA sequencer drops before any client sees it
 """
 import os
 import select
@@ -65,6 +67,15 @@ def cut(source, target):
     open(target, "wb").write(data[:start + (end - start) // 2] + data[end + 1:])
 
 
+def rest(cut_path, kept_path):
+    cut_bytes = open(cut_path, "rb").read()
+    start = 0
+    while cut_bytes.index(0xF7, start) < cut_bytes.index(0xF0, start + 1):
+        start = cut_bytes.index(0xF0, start + 1)
+    without = cut_bytes[:start] + cut_bytes[cut_bytes.index(0xF0, start + 1):]
+    sys.exit(0 if without == open(kept_path, "rb").read() else 1)
+
+
 commands = {"paced": paced, "record": lambda d, p, *rest: record(d, p, *map(float, rest)),
-            "alter": alter, "cut": cut}
+            "alter": alter, "cut": cut, "rest": rest}
 commands[sys.argv[1]](*sys.argv[2:])

@@ -136,9 +136,9 @@ for round in $(seq "$rounds"); do
   wait "$receiver"
   code=$?
   grep -q "err:heap" "$work/cut.log" && heap_faults=$((heap_faults + 1))
-  # An unfinished message makes the receive exit 1; anything else is the program's end going
-  # wrong.
-  if [ "$code" = 1 ] && cmp -s -n "$(stat -c %s "$work/whole.syx")" "$work/whole.syx" "$work/cut.syx"; then
+  # A receive ends 0 or 1 by what its check found (the sequencer may hold back the unfinished
+  # message); anything else is the program's end going wrong.
+  if [ "$code" -le 1 ] && cmp -s -n "$(stat -c %s "$work/whole.syx")" "$work/whole.syx" "$work/cut.syx"; then
     cut_ok=$((cut_ok + 1))
   fi
   echo "round $round: exit $code; said: $(tail -n 2 "$work/cut.log" | tr '\n' ' ')"
@@ -169,8 +169,15 @@ wait "$sender"
 code=$?
 wait "$reader"
 echo "send --backup-first on a dump with a message cut off: exit $code; said: $(cat "$work/backup-first.log")"
-check "send --backup-first after a dump with a message cut off exits 1" test "$code" = 1
-check "  and sends nothing" test ! -s "$work/not-sent.syx"
+# Wine's WinMM reads the ALSA sequencer, which drops a SysEx message a new F0 cuts short
+# before any client sees it (scripts/alsa-e2e-guest.sh): then the backup is all the rest.
+if [ "$code" = 1 ]; then
+  check "send --backup-first after a dump with a message cut off sends nothing" \
+    test ! -s "$work/not-sent.syx"
+else
+  check "a message cut off never reached korvel-cli.exe: the backup is all the rest" \
+    python3 "$here/raw_midi.py" rest "$work/cut-dump.syx" "$work/before.syx"
+fi
 measure "a send whose backup has a message cut off"
 
 # The contract the sessions rely on, through WinMM: its own ports are none, so the loop of the
