@@ -80,4 +80,5 @@ timeout "${KORVEL_VM_SECONDS:-900}" qemu-system-x86_64 -accel tcg -m "${KORVEL_V
   -fsdev local,id=out,path="$out",security_model=none \
   -device virtio-9p-pci,fsdev=out,mount_tag=out >"$out/console.log" 2>&1 || true
 cat "$out/guest.log" 2>/dev/null || { tail -30 "$out/console.log" >&2; }
+[ -f "$out/status" ] || echo "The guest did not end within ${KORVEL_VM_SECONDS:-900} s" >&2
 [ "$(cat "$out/status" 2>/dev/null)" = 0 ]

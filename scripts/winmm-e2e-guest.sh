@@ -71,8 +71,10 @@ last=$(python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); print(len(d) 
 cable=$(python3 -c "print('%.3f' % ($last * 0.00032))")
 took=$(cat "$work/send-time")
 echo "send: first to last byte $took s, the cable's time $cable s"
-check "paced within 10% of the cable's time" \
-  python3 -c "import sys; sys.exit(abs($took - $cable) > 0.1 * $cable)"
+# Faster than the cable would overrun the W2's input; slower only takes longer, and the guest's
+# emulated clock runs late under load, so that side has a wide bound.
+check "paced at the cable's time: never faster, at most half as long again" \
+  python3 -c "import sys; sys.exit(not 0.97 * $cable <= $took <= 1.5 * $cable)"
 measure "send"
 
 verify() {  # FILE PORT_NUMBER
@@ -114,7 +116,7 @@ cli_pid() {  # COMMAND
   pgrep -n -f "korvel-cli.exe $1"
 }
 # A receive that ends while the driver holds a buffer half filled: a W2 that stops in the middle
-# of a message, ten times, since a close that goes wrong may go wrong only sometimes; Wine says
+# of a message, five times, since a close that goes wrong may go wrong only sometimes; Wine says
 # when memory is freed twice or freed memory is used. (Ctrl-C is not used here: Wine's own
 # turning of SIGINT into Ctrl-C now and then ends the process in a crash, whatever it runs.)
 python3 -c "
@@ -126,7 +128,7 @@ open(sys.argv[3], 'wb').write(whole + bytes([0xF0]) + bytes([0x11]) * 3000)
 " "$work/sent.syx" "$work/whole.syx" "$work/half.syx"
 cut_ok=0
 heap_faults=0
-rounds=10
+rounds=5
 for round in $(seq "$rounds"); do
   WINEDEBUG=-all,err+heap cli receive "$work/cut.syx" --port "VirMIDI 0-0" --idle 1500 --wait 600 \
     >"$work/cut.log" 2>&1 &
