@@ -27,10 +27,12 @@ measure() {  # WHAT
   lap=$now
 }
 # Waits until a program has subscribed to the sequencer port "VirMIDI 0-N" (a receive has
-# opened it through WinMM).
-wait_for_reader() {
-  for _ in $(seq 1200); do
-    aconnect -l | grep -A3 "'VirMIDI 0-$1" | grep -q "Connecting To" && return 0
+# opened it through WinMM), or until COUNT programs have, within five minutes by the clock.
+wait_for_reader() {  # N [COUNT]
+  local until=$(($(date +%s) + 300))
+  while [ "$(date +%s)" -lt "$until" ]; do
+    aconnect -l | grep -A3 "'VirMIDI 0-$1" | grep "Connecting To" |
+      awk -F, -v count="${2:-1}" 'NF >= count {found = 1} END {exit !found}' && return 0
     sleep 0.25
   done
   return 1
@@ -98,7 +100,7 @@ wait_for_reader 3
 # Wine's WinMM lets a second program open the port too, and both hear what comes.
 cli receive "$work/second.syx" --port "VirMIDI 0-3" --idle 3000 --wait 600 >"$work/second.log" 2>&1 &
 second=$!
-sleep 20
+wait_for_reader 3 2
 python3 "$here/raw_midi.py" paced "$work/sent.syx" /dev/snd/midiC0D3
 wait "$holder"
 wait "$second"

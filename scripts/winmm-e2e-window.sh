@@ -10,15 +10,16 @@ for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep
 # Waits up to SECONDS for a visible window whose title matches and that is not EXCEPT, and
 # prints its number.
 window_named() {  # PATTERN SECONDS [EXCEPT]
-  local found
-  for _ in $(seq $(($2 * 2))); do
+  local found until=$(($(date +%s) + $2))
+  # Bounded by the clock: under emulation each look itself takes a while.
+  while [ "$(date +%s)" -lt "$until" ]; do
     found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1)
     [ -n "$found" ] && [ "$found" != "${3:-}" ] && { echo "$found"; return 0; }
     sleep 0.5
   done
   return 1
 }
-python3 "$here/raw_midi.py" record /dev/snd/midiC0D1 "$work/window.syx" 5 600 >"$work/window-time" &
+python3 "$here/raw_midi.py" record /dev/snd/midiC0D1 "$work/window.syx" 5 900 >"$work/window-time" &
 window_reader=$!
 wine /tmp/Korvel/korvel.exe "$(winepath -w "$work/sent.syx")" >"$work/window.log" 2>&1 &
 question=""
