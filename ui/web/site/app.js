@@ -41,6 +41,7 @@ const tells = {
   midiOpenInput: ({name}) => webmidi.openInput(name),
   midiOpenOutput: ({name}) => webmidi.openOutput(name),
   midiBroken: ({id}) => webmidi.broken(id),
+  midiClear: ({id}) => webmidi.clear(id),
   midiClose: ({id}) => webmidi.close(id),
   showFolder: ({folder}) => showBackupsFolder(folder),
   done: ({settings, written}) => afterCommand(settings, written),
