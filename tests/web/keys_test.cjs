@@ -157,7 +157,9 @@ class PipeBrowser {
     const end = Date.now() + timeoutMs;
     while (!(await this.evaluate(sessionId, expression))) {
       if (Date.now() > end) {
-        throw new Error("timed out waiting for " + what);
+        const shown = await this.evaluate(sessionId, `[document.getElementById("status")?.textContent,
+          ...[...document.querySelectorAll("dialog[open]")].map((d) => d.textContent)].join(" | ")`);
+        throw new Error(`timed out waiting for ${what}; the page shows: ${shown}`);
       }
       await pause(250);
     }
@@ -165,9 +167,13 @@ class PipeBrowser {
 
   async close() {
     const ended = new Promise((resolve) => this.chrome.once("exit", resolve));
-    this.chrome.kill();
+    await Promise.race([this.send("Browser.close"), pause(5000)]).catch(() => {});
+    if (this.chrome.exitCode === null) {
+      this.chrome.kill();
+    }
     await ended;
-    fs.rmSync(this.profile, {recursive: true, force: true});
+    // Its helper processes may still be writing the profile for a moment.
+    fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
   }
 }
 
@@ -183,6 +189,7 @@ async function hiddenSend({site, check, memory, fakeWebMidi, noFileHandles, send
       }
     });
     await chrome.send("Runtime.enable", {}, sessionId);
+    await chrome.send("Page.enable", {}, sessionId);  // without it no script runs before the page's
     for (const source of [`(${fakeWebMidi})(${JSON.stringify(memory)})`, `(${noFileHandles})()`]) {
       await chrome.send("Page.addScriptToEvaluateOnNewDocument", {source}, sessionId);
     }
@@ -215,8 +222,9 @@ async function hiddenSend({site, check, memory, fakeWebMidi, noFileHandles, send
       const tick = () => { window.__ticks++; setTimeout(tick, 10); };
       setTimeout(tick, 10);
     })()`);
-    await chrome.until(sessionId, "!document.querySelector('dialog[aria-label=\"Send to W2\"]')",
-      "the send to end", 180000);
+    // The send has ended when the question after it comes.
+    const closeButton = `[...document.querySelectorAll("dialog[open] button")].find((b) => b.textContent === "Close")`;
+    await chrome.until(sessionId, `!!${closeButton}`, "the send to end", 180000);
     const seen = await chrome.evaluate(sessionId, `({sent: window.__w2.received, closed: window.__w2.closed,
       ticks: window.__ticks, hiddenMs: performance.now() - window.__hiddenAt,
       hidden: document.visibilityState === "hidden"})`);
@@ -231,12 +239,12 @@ async function hiddenSend({site, check, memory, fakeWebMidi, noFileHandles, send
       Math.abs(took - cable) <= 0.1 * cable, text);
     const ahead = Math.max(...seen.sent.map((message) => (message.timestamp || message.at) - message.at));
     check("with at most 2 s of messages handed on ahead", ahead <= 2000 + 50, ahead.toFixed(0) + " ms");
-    check("the output port was closed after the send", seen.closed.includes("W2 MIDI In"));
-
     await chrome.send("Target.activateTarget", {targetId});
-    await chrome.until(sessionId, "!!document.querySelector('dialog[open]')", "the check question", 10000);
-    await chrome.evaluate(sessionId, `[...document.querySelectorAll("dialog[open] button")]
-      .find((b) => b.textContent === "Close").click()`);
+    await chrome.evaluate(sessionId, `${closeButton}.click()`);
+    const closed = await chrome.until(sessionId, "window.__w2.closed.includes('W2 MIDI In')",
+      "the output to close", 5000).then(() => true, () => false);
+    check("Web MIDI's ports are closed once the core is done with them",
+      seen.closed.includes("W2 MIDI Out") && closed);
     check("no errors in the hidden tab's page", errors.length === 0, errors.join("; "));
   } finally {
     await chrome.close();
