@@ -4,6 +4,8 @@
 
 #include "result.h"
 
+#include "midi_clock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,18 @@ class MidiOutput {
     virtual std::size_t MaxMessageLength() const = 0;
     // Sends one complete message.
     virtual Outcome Send(std::span<const std::uint8_t> message) = 0;
+    // How long before its time the port takes a message to send at that time: a browser's port
+    // sends each one when it is due, so that a page that wakes late keeps the cable's pace. Zero
+    // for a port that sends what it is given at once.
+    virtual Duration SendsAhead() const { return {}; }
+    // Sends one complete message to start at `when`; a port that does not send ahead is only
+    // given a time that has come.
+    virtual Outcome SendAt(std::span<const std::uint8_t> message, Instant when) {
+        (void)when;
+        return Send(message);
+    }
+    // Drops the messages it holds for a later time; false where it cannot, and they still go.
+    virtual bool DropQueued() { return false; }
     // True once every message given to Send has left the port, so that closing it loses none.
     virtual bool HasDelivered() const { return true; }
     // Why the port stopped carrying messages (its server or its destination went away); empty

@@ -80,50 +80,79 @@ SendOpening OpenForSend(MidiSystem& midi, const std::string& port, const SendPla
 SendSession::SendSession(MidiOutput& output, Clock& clock,
                          std::vector<std::span<const std::uint8_t>> messages, Duration pause)
     : output_(output), clock_(clock), messages_(std::move(messages)), pause_(pause) {
-    for (const auto message : messages_) {
-        bytesLeft_ += message.size();
-    }
+    handed_.reserve(messages_.size());
     ended_ = messages_.empty();
 }
 
 Instant SendSession::Step() {
     const Instant now = clock_.Now();
     lastStep_ = now;
+    if (cancelled_) {
+        DropUnstarted(now);
+        ended_ = true;
+        return now;
+    }
     if (ended_) {
         return now;
     }
-    if (cancelled_) {
-        ended_ = true;
+    const Duration ahead = output_.SendsAhead();
+    while (handed_.size() < messages_.size()) {
+        const Instant start = handed_.empty() ? now : std::max(handed_.back().next, now);
+        if (start > now + ahead) {
+            break;
+        }
+        const auto message = messages_[handed_.size()];
+        if (const std::string broken = output_.Broken(); !broken.empty()) {
+            failure_ = broken;
+            ended_ = true;
+            return now;
+        }
+        if (const Outcome result = output_.SendAt(message, start); !result.ok()) {
+            failure_ = result.reason();
+            ended_ = true;
+            return now;
+        }
+        // Some ports return at once and the message then takes its cable time (ALSA, JACK); others
+        // return only once it is out (Windows). The message has left when both its cable time from
+        // its start has passed and the port has returned; the pause counts from then.
+        const Instant returned = clock_.Now();
+        handed_.push_back({start, std::max(start + CableTime(message.size()), returned) + pause_});
+    }
+    ended_ = handed_.size() == messages_.size();
+    if (ended_) {
         return now;
     }
-    if (started_ && now < nextStart_) {
-        return nextStart_;
+    // Again when the next message comes within reach, or sooner when one handed on starts, so
+    // that the count of what went out keeps up.
+    const Instant reach = handed_.back().next - ahead;
+    const auto waiting = FirstAfter(now);
+    return waiting == handed_.end() ? reach : std::min(reach, waiting->start);
+}
+
+Instant SendSession::WakeUpAfter(Instant next) const {
+    if (!ended_) {
+        return next;
     }
-    const auto message = messages_[sent_];
-    if (const std::string broken = output_.Broken(); !broken.empty()) {
-        failure_ = broken;
-        ended_ = true;
-        return now;
+    const auto waiting = FirstAfter(lastStep_);
+    const Instant look = waiting == handed_.end() ? LastMessageLeaves() : waiting->start;
+    return std::max(look, lastStep_ + kDeliveryPoll);
+}
+
+std::vector<SendSession::Handed>::const_iterator SendSession::FirstAfter(Instant now) const {
+    return std::find_if(handed_.begin(), handed_.end(),
+                        [now](const Handed& handed) { return handed.start > now; });
+}
+
+// What a port holds for later is dropped where it can be; one that cannot still sends it all.
+void SendSession::DropUnstarted(Instant now) {
+    const auto unstarted = FirstAfter(now);
+    if (unstarted == handed_.end() || dropAsked_) {
+        return;
     }
-    if (const Outcome result = output_.Send(message); !result.ok()) {
-        failure_ = result.reason();
-        ended_ = true;
-        return now;
+    dropAsked_ = true;
+    if (output_.DropQueued()) {
+        handed_.erase(unstarted, handed_.end());
     }
-    if (!started_) {
-        started_ = true;
-        firstSend_ = now;
-    }
-    // Some ports return at once and the message then takes its cable time (ALSA, JACK); others
-    // return only once it is out (Windows). The message has left when both its cable time from
-    // the call has passed and the port has returned; the pause counts from then.
-    const Instant returned = clock_.Now();
-    ++sent_;
-    bytesSent_ += message.size();
-    bytesLeft_ -= message.size();
-    nextStart_ = std::max(now + CableTime(message.size()), returned) + pause_;
-    ended_ = sent_ == messages_.size();
-    return ended_ ? now : nextStart_;
 }
 
 bool SendSession::MayClosePort(Instant now) {
@@ -132,7 +161,7 @@ bool SendSession::MayClosePort(Instant now) {
     }
     // A port that broke after its last Send may have dropped what it still held, even one
     // that said it had handed everything on: no message is known to have arrived.
-    if (sent_ > 0 && failure_.empty()) {
+    if (!handed_.empty() && failure_.empty()) {
         if (const std::string broken = output_.Broken(); !broken.empty()) {
             failure_ = broken + "; the last messages may not have reached the W2";
             return true;
@@ -141,7 +170,7 @@ bool SendSession::MayClosePort(Instant now) {
     if (now < LastMessageLeaves()) {
         return false;
     }
-    if (sent_ == 0 || output_.HasDelivered()) {
+    if (handed_.empty() || output_.HasDelivered()) {
         return true;
     }
     if (now >= LastMessageLeaves() + kDeliveryWait) {
@@ -153,25 +182,42 @@ bool SendSession::MayClosePort(Instant now) {
     return false;
 }
 
+std::size_t SendSession::Sent() const {
+    return static_cast<std::size_t>(FirstAfter(lastStep_) - handed_.begin());
+}
+
+std::uint64_t SendSession::BytesSent() const {
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < Sent(); ++i) {
+        bytes += messages_[i].size();
+    }
+    return bytes;
+}
+
 Duration SendSession::TimeLeft() const {
-    return CableTime(bytesLeft_) + pause_ * static_cast<std::int64_t>(messages_.size() - sent_);
+    std::uint64_t bytesLeft = 0;
+    for (std::size_t i = Sent(); i < messages_.size(); ++i) {
+        bytesLeft += messages_[i].size();
+    }
+    return CableTime(bytesLeft) + pause_ * static_cast<std::int64_t>(messages_.size() - Sent());
 }
 
 std::string SendSession::ProgressText() const {
-    return "Message " + std::to_string(sent_) + " of " + std::to_string(messages_.size()) +
-           " \u00B7 " + GroupedNumber(bytesSent_) + " bytes sent \u00B7 about " +
+    return "Message " + std::to_string(Sent()) + " of " + std::to_string(messages_.size()) +
+           " \u00B7 " + GroupedNumber(BytesSent()) + " bytes sent \u00B7 about " +
            SecondsText(TimeLeft()) + " left";
 }
 
 std::string SendSession::SummaryText(const std::string& port) const {
     // A finished send ends when its last message has left the cable.
-    const Instant last = sent_ == messages_.size() ? LastMessageLeaves() : lastStep_;
-    const Duration took = started_ ? last - firstSend_ : Duration{};
+    const std::size_t sent = Sent();
+    const Instant last = sent == messages_.size() ? LastMessageLeaves() : lastStep_;
+    const Duration took = handed_.empty() ? Duration{} : last - handed_.front().start;
     std::string text =
         "Sent " +
-        (sent_ == messages_.size()
-             ? Counted(sent_, "message", "messages")
-             : std::to_string(sent_) + " of " + Counted(messages_.size(), "message", "messages")) +
+        (sent == messages_.size()
+             ? Counted(sent, "message", "messages")
+             : std::to_string(sent) + " of " + Counted(messages_.size(), "message", "messages")) +
         " to " + port + " in " + SecondsText(took);
     if (!failure_.empty()) {
         text += "; then the port failed: " + failure_;

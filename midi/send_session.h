@@ -1,6 +1,8 @@
 // One send of a dump to the W2: one message at a time, each in one piece, paced so that a message
 // starts no earlier than the previous one takes on a MIDI cable plus a pause. Driven by steps and
-// a clock, so it never waits itself; a cancel takes effect between two messages.
+// a clock, so it never waits itself; a cancel takes effect between two messages. A port that
+// sends ahead is handed each message as its start comes within the port's reach, with that
+// start, so that the pace is the schedule's however late the steps come.
 #pragma once
 
 #include "dump_image.h"
@@ -56,26 +58,30 @@ class SendSession {
     SendSession(MidiOutput& output, Clock& clock,
                 std::vector<std::span<const std::uint8_t>> messages, Duration pause);
 
-    // Sends the next message when its time has come; returns when to step again.
+    // Hands on the messages whose time has come, or comes within the port's reach; returns when
+    // to step again.
     Instant Step();
+    // Takes effect at the next step: no further message is handed on, and a port that can drops
+    // those it holds for later.
     void Cancel() { cancelled_ = true; }
 
     bool HasEnded() const { return ended_; }
-    bool WasCancelled() const { return cancelled_ && sent_ < messages_.size(); }
+    bool WasCancelled() const { return cancelled_ && handed_.size() < messages_.size(); }
     const std::string& Failure() const { return failure_; }
-    std::size_t Sent() const { return sent_; }
+    // The messages that had started on the cable at the last step.
+    std::size_t Sent() const;
     std::size_t Total() const { return messages_.size(); }
-    std::uint64_t BytesSent() const { return bytesSent_; }
+    std::uint64_t BytesSent() const;
     Duration TimeLeft() const;
-    // When the last message sent has left the cable; a port closed before may drop it.
-    Instant LastMessageLeaves() const { return nextStart_ - pause_; }
+    // When the last message handed on has left the cable; a port closed before may drop it.
+    Instant LastMessageLeaves() const {
+        return (handed_.empty() ? Instant{} : handed_.back().next) - pause_;
+    }
     // Once the send has ended, the port stays open until the last message has left the cable
     // and the port has handed on all it was given: when to look again after a step that
     // answered `next`, and whether the port may close at `now`. A port that broke at any time
     // before it may close, or still holds messages long after their time, fails the send.
-    Instant WakeUpAfter(Instant next) const {
-        return ended_ ? std::max(LastMessageLeaves(), lastStep_ + kDeliveryPoll) : next;
-    }
+    Instant WakeUpAfter(Instant next) const;
     bool MayClosePort(Instant now);
     // "Message 12 of 481 · 2,345 bytes sent · about 45 s left"
     std::string ProgressText() const;
@@ -83,18 +89,23 @@ class SendSession {
     std::string SummaryText(const std::string& port) const;
 
   private:
+    // A message handed on: when it starts on the cable, and when the next one may start.
+    struct Handed {
+        Instant start;
+        Instant next;
+    };
+    // The first message handed on that has not started at `now`.
+    std::vector<Handed>::const_iterator FirstAfter(Instant now) const;
+    void DropUnstarted(Instant now);
+
     MidiOutput& output_;
     Clock& clock_;
     std::vector<std::span<const std::uint8_t>> messages_;
     Duration pause_;
-    std::uint64_t bytesLeft_ = 0;
-    std::size_t sent_ = 0;
-    std::uint64_t bytesSent_ = 0;
-    bool started_ = false;
-    Instant firstSend_{};
+    std::vector<Handed> handed_;  // in the order of the messages
     Instant lastStep_{};
-    Instant nextStart_{};
     bool cancelled_ = false;
+    bool dropAsked_ = false;
     bool ended_ = false;
     std::string failure_;
 };

@@ -124,6 +124,10 @@ class FakeOutput : public MidiOutput {
     int breaksAfter = -1;
     std::string breakWith;
     int sentWhileBroken = 0;  // a session must never send to a port that broke
+    // A port that takes messages this long before their time, as a browser's does; one that
+    // can drop those it holds drops them from `sent`.
+    Duration sendsAhead{};
+    bool dropsQueued = false;
     bool HasDelivered() const override { return delivered; }
     std::string Broken() const override {
         return breaksAfter >= 0 && static_cast<int>(sent.size()) >= breaksAfter ? breakWith
@@ -131,6 +135,31 @@ class FakeOutput : public MidiOutput {
     }
     std::vector<std::vector<std::uint8_t>> sent;
     std::vector<Instant> sentAt;
+    std::vector<Instant> sentFor;  // the time each message was given to start at
+
+    Duration SendsAhead() const override { return sendsAhead; }
+    Outcome SendAt(std::span<const std::uint8_t> message, Instant when) override {
+        if (when < clock_.Now() || when > clock_.Now() + sendsAhead) {
+            std::abort();  // a time past, or beyond the port's reach
+        }
+        const std::size_t before = sent.size();
+        Outcome result = Send(message);
+        if (sent.size() > before) {
+            sentFor.push_back(when);
+        }
+        return result;
+    }
+    bool DropQueued() override {
+        if (!dropsQueued) {
+            return false;
+        }
+        while (!sentFor.empty() && sentFor.back() > clock_.Now()) {
+            sent.pop_back();
+            sentAt.pop_back();
+            sentFor.pop_back();
+        }
+        return true;
+    }
 
     std::size_t MaxMessageLength() const override { return maxLength; }
     Outcome Send(std::span<const std::uint8_t> message) override {
@@ -281,6 +310,11 @@ struct FakeMidiSystem::Forward<MidiOutput, FakeOutput*> : MidiOutput {
     explicit Forward(FakeOutput& target) : target_(target) {}
     std::size_t MaxMessageLength() const override { return target_.MaxMessageLength(); }
     Outcome Send(std::span<const std::uint8_t> message) override { return target_.Send(message); }
+    Duration SendsAhead() const override { return target_.SendsAhead(); }
+    Outcome SendAt(std::span<const std::uint8_t> message, Instant when) override {
+        return target_.SendAt(message, when);
+    }
+    bool DropQueued() override { return target_.DropQueued(); }
     bool HasDelivered() const override { return target_.HasDelivered(); }
     std::string Broken() const override { return target_.Broken(); }
     FakeOutput& target_;

@@ -9,6 +9,7 @@
 #include "sysex_assembler.h"
 
 #include "fake_midi.h"
+#include "midi_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -338,6 +339,112 @@ TEST(Sending, PacesFromWhenTheMessageHasLeft) {
         EXPECT_TRUE(session.MayClosePort(session.LastMessageLeaves()));
     }
 }
+
+// A port that sends ahead, as a browser's does, is handed each message up to its reach ahead
+// with the schedule's start, so that steps that come late (a hidden tab's timers) keep the
+// cable's pace; what the dialog counts is what has started. Steps later than the reach slip
+// the pace, never faster than the cable.
+TEST(SendingAhead, KeepsTheSchedulesPaceHoweverLateTheStepsCome) {
+    DumpImage image;
+    ASSERT_TRUE(image.Load(FullDump(2)).ok());
+    const SendPlan plan = PlanSend(image, 60ms);
+    for (const Duration late : {Duration{}, Duration{900ms}, Duration{3s}}) {
+        FakeClock clock;
+        testing::FakeOutput output(clock);
+        output.sendsAhead = 2s;
+        SendSession session(output, clock, plan.messages, 60ms);
+        for (;;) {
+            const Instant wakeUp = session.WakeUpAfter(session.Step());
+            const auto started = std::count_if(output.sentFor.begin(), output.sentFor.end(),
+                                               [&](Instant start) { return start <= clock.now; });
+            ASSERT_EQ(session.Sent(), static_cast<std::size_t>(started));
+            if (session.MayClosePort(clock.now)) {
+                break;
+            }
+            clock.now = std::max(clock.now, wakeUp) + late;
+        }
+        ASSERT_EQ(output.sent.size(), 481u);
+        for (std::size_t i = 1; i < output.sent.size(); ++i) {
+            const Duration gap = output.sentFor[i] - output.sentFor[i - 1];
+            const Duration cable =
+                kCableTimePerByte * static_cast<int>(output.sent[i - 1].size()) + 60ms;
+            ASSERT_EQ(output.sent[i], Bytes(plan.messages[i].begin(), plan.messages[i].end()));
+            if (late < output.sendsAhead) {
+                ASSERT_EQ(gap, cable) << i;
+            } else {
+                ASSERT_GE(gap, cable) << i;
+            }
+        }
+        EXPECT_GE(clock.now, session.LastMessageLeaves());
+        if (late < output.sendsAhead) {
+            EXPECT_EQ(session.SummaryText("W2"),
+                      "Sent 481 messages to W2 in " + SecondsText(plan.estimate - 60ms));
+        }
+    }
+}
+
+// A cancel hands nothing more on; a port that can drops what it holds for later, and the
+// summary counts what went.
+TEST(SendingAhead, ACancelDropsWhatThePortHoldsWhereItCan) {
+    DumpImage image;
+    ASSERT_TRUE(image.Load(FullDump(2)).ok());
+    const SendPlan plan = PlanSend(image, 60ms);
+    for (const bool drops : {true, false}) {
+        FakeClock clock;
+        testing::FakeOutput output(clock);
+        output.sendsAhead = 2s;
+        output.dropsQueued = drops;
+        SendSession session(output, clock, plan.messages, 60ms);
+        testing::RunSendToClose(session, clock, [&] { return session.Sent() >= 100; });
+        const std::size_t sent = output.sent.size();
+        EXPECT_EQ(drops, sent <= 101) << sent;
+        EXPECT_EQ(session.Sent(), sent);
+        EXPECT_TRUE(session.WasCancelled());
+        EXPECT_EQ(session.LastMessageLeaves(),
+                  output.sentFor.back() +
+                      kCableTimePerByte * static_cast<int>(output.sent.back().size()));
+        EXPECT_GE(clock.now, session.LastMessageLeaves());
+        const std::string summary = session.SummaryText("W2");
+        EXPECT_EQ(summary.rfind("Sent " + std::to_string(sent) + " of 481 messages to W2 in ", 0),
+                  0u)
+            << summary;
+        EXPECT_NE(summary.find(" before the cancel"), std::string::npos) << summary;
+    }
+}
+
+// Every fault of the W2's input, met by a port that sends ahead: the send succeeds only when
+// every message went to a live port, nothing goes to a broken one, what went is the dump's
+// start in order, and a failure says why.
+class SendingAheadUnderFaults : public ::testing::TestWithParam<testing::FaultCase> {};
+
+TEST_P(SendingAheadUnderFaults, SucceedsWholeOrSaysWhy) {
+    const testing::FaultCase& c = GetParam();
+    DumpImage image;
+    ASSERT_TRUE(image.Load(FullDump(2)).ok());
+    const SendPlan plan = PlanSend(image, 5ms);
+    FakeClock clock;
+    testing::FakeOutput output(clock);
+    output.sendsAhead = 2s;
+    testing::W2Takes(output, c.fault);
+    SendSession session(output, clock, plan.messages, 5ms);
+    testing::RunSendToClose(session, clock);
+    EXPECT_EQ(output.sentWhileBroken, 0);
+    EXPECT_EQ(session.Failure().empty(), c.sendSucceeds) << session.Failure();
+    ASSERT_LE(output.sent.size(), plan.messages.size());
+    for (std::size_t i = 0; i < output.sent.size(); ++i) {
+        ASSERT_EQ(output.sent[i], Bytes(plan.messages[i].begin(), plan.messages[i].end()));
+    }
+    const std::string summary = session.SummaryText("W2");
+    if (c.sendSucceeds) {
+        EXPECT_EQ(output.sent.size(), plan.messages.size());
+        EXPECT_EQ(summary.find("failed"), std::string::npos) << summary;
+    } else {
+        EXPECT_NE(summary.find("; then the port failed: "), std::string::npos) << summary;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, SendingAheadUnderFaults,
+                         ::testing::ValuesIn(testing::FaultCases()), testing::FaultName);
 
 }  // namespace
 }  // namespace korvel::midi

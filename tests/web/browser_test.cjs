@@ -1,7 +1,8 @@
 // The site in Debian's Chromium, headless, with a virtual W2 behind a fake Web MIDI: two dumps
 // opened, a track copied with the keys, a bank renamed, undone and redone, compared and saved
 // (checked against korvel-cli), a receive into the backups, a send with the backup first (paced
-// as the cable is), an offline reload, and a browser without Web MIDI. Then the benchmarks.
+// as the cable is), an offline reload, the keys, focus and menus of keys_test.cjs with a send
+// from a hidden tab, and a browser without Web MIDI. Then the benchmarks.
 // Environment: KORVEL_SITE (the site's address), KORVEL_BLANK (a blank page on the same
 // server), KORVEL_CLI, KORVEL_MAKE_DUMP, KORVEL_OUT (screenshots and files), and optionally
 // KORVEL_REBUILD_NS (the desktop build's Rebuild of one full tree).
@@ -40,13 +41,13 @@ function messagesOf(bytes) {
 
 // Injected before the page loads: a W2 on "W2 MIDI Out" (which sends its memory, one message
 // an event, soon after the port is opened) and "W2 MIDI In" (which records what comes, with
-// the time).
+// the time of the call and the time it was given to go out at). Closed ports are counted.
 function fakeWebMidi(memory) {
-  const w2 = {memory, received: [], asked: null};
+  const w2 = {memory, received: [], asked: null, closed: []};
   window.__w2 = w2;
   const port = (id, name, type) => ({id, name, type, manufacturer: "Korvel tests",
     state: "connected", connection: "closed", open() { return Promise.resolve(this); },
-    close() { return Promise.resolve(this); }});
+    close() { w2.closed.push(name); return Promise.resolve(this); }});
   const input = port("in-1", "W2 MIDI Out", "input");
   let listener = null;
   Object.defineProperty(input, "onmidimessage", {get: () => listener, set(handler) {
@@ -65,7 +66,8 @@ function fakeWebMidi(memory) {
     setTimeout(tick, 300);
   }});
   const output = port("out-1", "W2 MIDI In", "output");
-  output.send = (data) => w2.received.push({at: performance.now(), bytes: Array.from(data)});
+  output.send = (data, timestamp) =>
+    w2.received.push({at: performance.now(), timestamp, bytes: Array.from(data)});
   navigator.requestMIDIAccess = async (options) => {
     w2.asked = options;
     return {inputs: new Map([[input.id, input]]), outputs: new Map([[output.id, output]]),
@@ -81,6 +83,16 @@ function noFileHandles() {
     localStorage.setItem("korvel.INI", "[MIDI]\nInput Port=W2 MIDI Out\nOutput Port=W2 MIDI In\n" +
       "Message Pause=5\nReceive Idle=1000\n");
   }
+}
+
+// How long a send took from its first message's start to its last one's, each starting when it
+// was due or, given none or a time past, when it was sent; and the cable's time for the same
+// with `pauseMs` after each message.
+function sendPace(sent, pauseMs) {
+  const start = (message) => Math.max(message.at, message.timestamp || 0);
+  const cable = sent.slice(0, -1).reduce((sum, message) => sum + message.bytes.length * 0.32 + pauseMs, 0);
+  const took = start(sent[sent.length - 1]) - start(sent[0]);
+  return {took, cable, text: `${sent.length} messages in ${took.toFixed(0)} ms, the cable's time ${cable.toFixed(0)} ms`};
 }
 
 async function ready(page) {
@@ -206,9 +218,9 @@ async function run() {
   check("Receive takes the W2's dump into the left pane", received.includes("Received " + memory.length + " messages"), received);
   check("and asked for Web MIDI with System Exclusive", (await page.evaluate(() => window.__w2.asked?.sysex)) === true);
   await page.getByRole("button", {name: "Left Open", exact: true}).click({button: "right"});
-  const backupEntry = page.getByRole("menu").getByRole("menuitem", {name: /\d{4}-\d\d-\d\d/});
+  const backupEntry = page.getByRole("menu").getByRole("menuitem", {name: /^\d{4}-\d\d-\d\d/});
   check("the backup is listed in Backups", (await backupEntry.count()) === 1);
-  check("and can be downloaded", (await page.getByRole("button", {name: /Download the backup/}).count()) === 1);
+  check("and can be downloaded", (await page.getByRole("menuitem", {name: /Download the backup/}).count()) === 1);
   await shot(page, "backups");
   await page.keyboard.press("Escape");
 
@@ -226,9 +238,7 @@ async function run() {
   const savedBytes = fs.readFileSync(file("saved-right.syx"));
   check("the W2 got the right dump, byte for byte",
     Buffer.from(sent.flatMap((message) => message.bytes)).equals(savedBytes));
-  const cable = sent.slice(0, -1).reduce((sum, message) => sum + message.bytes.length * 0.32 + 5, 0);
-  const took = sent[sent.length - 1].at - sent[0].at;
-  const pace = `${sent.length} messages in ${took.toFixed(0)} ms, the cable's time ${cable.toFixed(0)} ms`;
+  const {took, cable, text: pace} = sendPace(sent, 5);
   console.log("bench: send " + pace);
   check("paced within 10% of the cable's time", Math.abs(took - cable) <= 0.1 * cable, pace);
   check("what the W2 held before is kept",
@@ -248,6 +258,9 @@ async function run() {
   check("the site loads again offline", (await page.getByRole("tree").count()) === 2);
   await context.setOffline(false);
   check("no errors in the page", errors.length === 0, errors.join("; "));
+
+  await require("./keys_test.cjs").run({context, site, check, file, memory, fakeWebMidi,
+    noFileHandles, sendPace, ready, openInPane, tree, dialog, setCurrent: (shown) => { current = shown; }});
 
   // Benchmarks: warm loads of the site and of a blank page from the same server.
   const timeLoad = async (url, selector) => {

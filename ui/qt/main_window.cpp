@@ -93,7 +93,7 @@ QMenu* MainWindow::OpenMenu(int pane, QWidget* parent) {
 }
 
 QMenu* MainWindow::BackupsMenu(int pane, QWidget* parent) {
-    auto* menu = new QMenu(tr("Backups"), parent);
+    auto* menu = new QMenu(QString::fromUtf8(ui::kBackupsHeading), parent);
     menu->setObjectName(QStringLiteral("backupsMenu"));
     menu->setToolTipsVisible(true);
     const BackupList list = core_.Link().BackupsMenu(pane);
@@ -108,27 +108,28 @@ QMenu* MainWindow::BackupsMenu(int pane, QWidget* parent) {
     if (!list.problem.empty()) {
         menu->addAction(ToDisplay(list.problem))->setEnabled(false);
     } else if (menu->isEmpty()) {
-        menu->addAction(tr("Nothing has come from the W2 yet"))->setEnabled(false);
+        menu->addAction(QString::fromUtf8(ui::kNoBackupsText))->setEnabled(false);
     }
     menu->addSeparator();
-    menu->addAction(tr("Show all backups..."), this, [this] { core_.Link().OnShowAllBackups(); });
+    menu->addAction(QString::fromUtf8(ui::kShowAllBackupsText), this,
+                    [this] { core_.Link().OnShowAllBackups(); });
     return menu;
 }
 
 QMenu* MainWindow::RecentMenu(int pane, QWidget* parent) {
-    auto* menu = new QMenu(tr("Open Recent"), parent);
+    auto* menu = new QMenu(QString::fromUtf8(ui::kOpenRecentHeading), parent);
     menu->setObjectName(QStringLiteral("recentMenu"));
     menu->setToolTipsVisible(true);
     for (const ui::RecentEntry& entry : core_.Files().RecentMenu(pane)) {
         const QString path = QDir::toNativeSeparators(FromPath(entry.path));
         QAction* action = menu->addAction(path);
         action->setEnabled(entry.present);
-        action->setToolTip(entry.present ? path : tr("%1 is not there any more").arg(path));
+        action->setToolTip(entry.present ? path : QString::fromUtf8(ui::kRecentGoneText).arg(path));
         connect(action, &QAction::triggered, this,
                 [this, pane, file = entry.path] { core_.Files().OnOpenNamed(pane, file); });
     }
     if (menu->isEmpty()) {
-        menu->addAction(tr("No dumps opened or saved here yet"))->setEnabled(false);
+        menu->addAction(QString::fromUtf8(ui::kNoRecentText))->setEnabled(false);
     }
     return menu;
 }

@@ -197,6 +197,10 @@ EMSCRIPTEN_KEEPALIVE void korvel_show_all_backups() {
     app().bench->Link().OnShowAllBackups();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* korvel_open_menu_words() {
+    return Give(korvel::web::OpenMenuWordsJson());
+}
+
 EMSCRIPTEN_KEEPALIVE const char* korvel_port_choices(int inputs, const char* remembered) {
     const korvel::midi::MidiPortList ports = app().host.Midi().ListPorts();
     return Give(korvel::web::PortChoicesJson(

@@ -25,8 +25,8 @@ EM_JS(void, korvel_midi_take, (int input, std::uint8_t* into, int count), {
     HEAPU8.set(Module.page.midi.take(input, count), into);
 });
 
-EM_JS(char*, korvel_midi_send, (int output, const std::uint8_t* bytes, int count), {
-    const problem = Module.page.midi.send(output, HEAPU8.slice(bytes, bytes + count));
+EM_JS(char*, korvel_midi_send, (int output, const std::uint8_t* bytes, int count, double delayMs), {
+    const problem = Module.page.midi.send(output, HEAPU8.slice(bytes, bytes + count), delayMs);
     return allocateUTF8(problem || "");
 });
 EM_ASYNC_JS(void, korvel_page_mount, (const char* folder), {
@@ -77,8 +77,8 @@ void MidiTake(int input, std::uint8_t* into, std::size_t count) {
     korvel_midi_take(input, into, static_cast<int>(count));
 }
 
-std::string MidiSend(int output, const std::uint8_t* bytes, std::size_t count) {
-    return Taken(korvel_midi_send(output, bytes, static_cast<int>(count)));
+std::string MidiSend(int output, const std::uint8_t* bytes, std::size_t count, double delayMs) {
+    return Taken(korvel_midi_send(output, bytes, static_cast<int>(count), delayMs));
 }
 
 }  // namespace korvel::web

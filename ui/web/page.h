@@ -22,6 +22,7 @@ void SaveStorage();
 // Web MIDI's ports, by the page's numbers for them.
 std::size_t MidiPending(int input);
 void MidiTake(int input, std::uint8_t* into, std::size_t count);
-std::string MidiSend(int output, const std::uint8_t* bytes, std::size_t count);
+// Sends `count` bytes to start `delayMs` from now on the page's clock, at once when not positive.
+std::string MidiSend(int output, const std::uint8_t* bytes, std::size_t count, double delayMs);
 
 }  // namespace korvel::web

@@ -1,5 +1,7 @@
 #include "page_json.h"
 
+#include "messages.h"
+
 #include "json_text.h"
 
 namespace korvel::web {
@@ -108,6 +110,17 @@ std::string RecentJson(const std::vector<ui::RecentEntry>& entries) {
     return ArrayOf(entries, [](const ui::RecentEntry& entry) {
         return JsonObject().Add("path", entry.path).Add("present", entry.present).Text();
     });
+}
+
+std::string OpenMenuWordsJson() {
+    return JsonObject()
+        .Add("openRecent", ui::kOpenRecentHeading)
+        .Add("noRecent", ui::kNoRecentText)
+        .Add("recentGone", ui::kRecentGoneText)
+        .Add("backups", ui::kBackupsHeading)
+        .Add("noBackups", ui::kNoBackupsText)
+        .Add("showAllBackups", ui::kShowAllBackupsText)
+        .Text();
 }
 
 }  // namespace korvel::web

@@ -21,5 +21,7 @@ std::string CommandsJson();
 std::string PortChoicesJson(const ui::PortChoices& choices);
 std::string BackupsJson(const BackupList& list);
 std::string RecentJson(const std::vector<ui::RecentEntry>& entries);
+// The Open menu's words: {openRecent, noRecent, recentGone, backups, noBackups, showAllBackups}.
+std::string OpenMenuWordsJson();
 
 }  // namespace korvel::web

@@ -214,7 +214,8 @@ void WebHost::RunSendDialog(midi::SendSession& session, const std::string&) {
             break;
         }
         const auto wait = std::chrono::ceil<std::chrono::microseconds>(wakeUp - clock_.Now());
-        // Cancel stops before the next message; the dialog closes once the one under way is out.
+        // Cancel hands nothing more on; the dialog closes once what the browser still holds
+        // is out, or was cleared.
         if (Ask(Request("sendWait")
                     .Add("us", std::clamp<long long>(wait.count(), 0, 1'000'000))
                     .Text()) == "cancel") {

@@ -64,8 +64,8 @@ class WebHost : public ui::Host {
 
   private:
     const ui::Workbench* bench_ = nullptr;
-    WebMidiSystem midi_;
     midi::SteadyClock clock_;
+    WebMidiSystem midi_{clock_};
 };
 
 }  // namespace korvel::web

@@ -5,6 +5,7 @@
 #include "page.h"
 
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -40,7 +41,7 @@ class WebMidiInput : public midi::MidiInput {
 
 class WebMidiOutput : public midi::MidiOutput {
   public:
-    explicit WebMidiOutput(int id) : id_(id) {}
+    WebMidiOutput(int id, midi::Clock& clock) : id_(id), clock_(clock) {}
     ~WebMidiOutput() override { Tell(JsonObject().Add("kind", "midiClose").Add("id", id_).Text()); }
     WebMidiOutput(const WebMidiOutput&) = delete;
     WebMidiOutput& operator=(const WebMidiOutput&) = delete;
@@ -50,8 +51,17 @@ class WebMidiOutput : public midi::MidiOutput {
         return std::numeric_limits<std::size_t>::max();
     }
     Outcome Send(std::span<const std::uint8_t> message) override {
-        const std::string problem = MidiSend(id_, message.data(), message.size());
+        return SendAt(message, clock_.Now());
+    }
+    midi::Duration SendsAhead() const override { return kWebMidiSendAhead; }
+    Outcome SendAt(std::span<const std::uint8_t> message, midi::Instant when) override {
+        const std::chrono::duration<double, std::milli> delay = when - clock_.Now();
+        const std::string problem = MidiSend(id_, message.data(), message.size(), delay.count());
         return problem.empty() ? Outcome::Success() : Outcome::Failure(problem);
+    }
+    // Where the browser has MIDIOutput.clear().
+    bool DropQueued() override {
+        return Tell(JsonObject().Add("kind", "midiClear").Add("id", id_).Text()) == "cleared";
     }
     std::string Broken() const override {
         return Tell(JsonObject().Add("kind", "midiBroken").Add("id", id_).Text());
@@ -59,16 +69,19 @@ class WebMidiOutput : public midi::MidiOutput {
 
   private:
     int id_;
+    midi::Clock& clock_;
 };
 
 // The page answers an opening with "#7" for its port number, or with the reason.
-template <typename Port, typename Base>
-Result<std::unique_ptr<Base>> Opened(const std::string& answer) {
+std::optional<int> OpenedId(const std::string& answer) {
     if (const auto id = answer.starts_with('#') ? NumberIn(answer.substr(1)) : std::nullopt) {
-        return std::unique_ptr<Base>(std::make_unique<Port>(static_cast<int>(*id)));
+        return static_cast<int>(*id);
     }
-    return Result<std::unique_ptr<Base>>::Failure(answer.empty() ? "the port would not open"
-                                                                 : answer);
+    return std::nullopt;
+}
+
+std::string WhyNotOpened(const std::string& answer) {
+    return answer.empty() ? "the port would not open" : answer;
 }
 
 }  // namespace
@@ -105,13 +118,21 @@ midi::MidiPortList WebMidiSystem::ListPorts() {
 }
 
 midi::InputOpening WebMidiSystem::OpenInput(const std::string& port) {
-    return Opened<WebMidiInput, midi::MidiInput>(
-        Tell(JsonObject().Add("kind", "midiOpenInput").Add("name", port).Text()));
+    const std::string answer =
+        Tell(JsonObject().Add("kind", "midiOpenInput").Add("name", port).Text());
+    if (const auto id = OpenedId(answer)) {
+        return std::unique_ptr<midi::MidiInput>(std::make_unique<WebMidiInput>(*id));
+    }
+    return midi::InputOpening::Failure(WhyNotOpened(answer));
 }
 
 midi::OutputOpening WebMidiSystem::OpenOutput(const std::string& port) {
-    return Opened<WebMidiOutput, midi::MidiOutput>(
-        Tell(JsonObject().Add("kind", "midiOpenOutput").Add("name", port).Text()));
+    const std::string answer =
+        Tell(JsonObject().Add("kind", "midiOpenOutput").Add("name", port).Text());
+    if (const auto id = OpenedId(answer)) {
+        return std::unique_ptr<midi::MidiOutput>(std::make_unique<WebMidiOutput>(*id, clock_));
+    }
+    return midi::OutputOpening::Failure(WhyNotOpened(answer));
 }
 
 midi::InputOpening WebMidiSystem::OpenOwnInput(const std::string&) {
@@ -127,7 +148,8 @@ midi::OutputOpening WebMidiSystem::OpenOwnOutput(const std::string&) {
 namespace korvel::midi {
 
 std::unique_ptr<MidiSystem> OpenSystem(const std::string&) {
-    return std::make_unique<web::WebMidiSystem>();
+    static SteadyClock clock;
+    return std::make_unique<web::WebMidiSystem>(clock);
 }
 
 }  // namespace korvel::midi

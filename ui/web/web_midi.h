@@ -1,16 +1,28 @@
 // Web MIDI behind the MIDI layer's ports: the browser's inputs and outputs by name, a queue of
-// received bytes that the receive polls, and output.send for each message. The browser makes
-// no ports of its own for other programs.
+// received bytes that the receive polls, and output.send for each message with the time it is
+// due. The browser makes no ports of its own for other programs.
 #pragma once
 
+#include "midi_clock.h"
 #include "midi_port.h"
 
+#include <chrono>
 #include <string>
 
 namespace korvel::web {
 
+// How long before its time a message is handed to the browser, which sends it when it is due:
+// Chrome wakes a hidden tab's own timers once a second (once a minute after five minutes), and
+// even the worker's timer the page waits on may come late, so two seconds of messages queued
+// keep the cable's pace. A Cancel where the browser cannot clear its queue lets at most that
+// much more reach the W2.
+inline constexpr auto kWebMidiSendAhead = std::chrono::seconds(2);
+
 class WebMidiSystem : public midi::MidiSystem {
   public:
+    // `clock` is the one the send session runs on; a message's time is read against it.
+    explicit WebMidiSystem(midi::Clock& clock) : clock_(clock) {}
+
     // Asks the browser for its MIDI ports with System Exclusive the first time: "" once it
     // gave them, otherwise what to tell the musician.
     std::string EnsureAccess();
@@ -22,6 +34,7 @@ class WebMidiSystem : public midi::MidiSystem {
     midi::OutputOpening OpenOwnOutput(const std::string& name) override;
 
   private:
+    midi::Clock& clock_;
     bool granted_ = false;
 };
 

@@ -14,6 +14,7 @@ const SIDES = ["Left", "Right"];
 
 let core = null;
 let commands = [];
+let openMenuWords = {};  // the core's words for the Open menu
 const panes = [];
 let lastPane = 0;
 let busy = null;   // the command under way: one at a time, as the core's stack waits in it
@@ -41,6 +42,7 @@ const tells = {
   midiOpenInput: ({name}) => webmidi.openInput(name),
   midiOpenOutput: ({name}) => webmidi.openOutput(name),
   midiBroken: ({id}) => webmidi.broken(id),
+  midiClear: ({id}) => webmidi.clear(id),
   midiClose: ({id}) => webmidi.close(id),
   showFolder: ({folder}) => showBackupsFolder(folder),
   done: ({settings, written}) => afterCommand(settings, written),
@@ -147,11 +149,27 @@ class Pane {
       this.buttons.set(command.name, button);
       buttonRow.append(button);
     }
+    // Open's menu: a right click or Alt+Down on Open, or its own menu button beside it.
     const open = this.buttons.get("Open");
-    open.setAttribute("aria-haspopup", "menu");
+    const openMenu = element("button", {type: "button", class: "open-menu", text: "\u25BE",
+      "aria-label": side + " Open menu", "aria-haspopup": "menu", "aria-expanded": "false"});
+    open.after(openMenu);
     open.addEventListener("contextmenu", (event) => {
       event.preventDefault();
-      showOpenMenu(index, open);
+      showOpenMenu(index, open, openMenu);
+    });
+    open.addEventListener("keydown", (event) => {
+      if (event.altKey && event.key === "ArrowDown") {
+        event.preventDefault();
+        showOpenMenu(index, open, openMenu);
+      }
+    });
+    openMenu.addEventListener("click", () => showOpenMenu(index, openMenu, openMenu));
+    openMenu.addEventListener("keydown", (event) => {
+      if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+        event.preventDefault();
+        showOpenMenu(index, openMenu, openMenu, event.key === "ArrowUp");
+      }
     });
     this.treeRoot = element("ul", {class: "tree"});
     this.tree = new Tree(this.treeRoot, side + " tree");
@@ -266,54 +284,90 @@ function showComparing(on) {
   compare?.setAttribute("aria-pressed", String(on));
 }
 
-// A menu at a place: items of {text, keys, disabled, run}, or "-" for a separator, or a
-// heading {heading}.
-function popup(entries, x, y, label) {
+// A menu at a place, as WAI-ARIA's menu pattern has it: items of {text, keys, disabled, title,
+// run, extra}, "-" for a separator, or {heading} for a group named by it. The arrows, Home, End
+// and a letter move; Escape closes it and gives the focus back to where it was; Tab closes it
+// and moves on from there. `button` is the menu button that shows it open, if any.
+function popup(entries, x, y, label, {button = null, last = false} = {}) {
   document.querySelector(".menu")?.remove();
+  const returnTo = document.activeElement;
   const menu = element("div", {class: "menu", role: "menu", "aria-label": label});
-  const close = () => {
+  const close = (giveBack) => {
     menu.remove();
     document.removeEventListener("pointerdown", outside, true);
+    button?.setAttribute("aria-expanded", "false");
+    if (giveBack && returnTo?.isConnected) {
+      returnTo.focus();
+    }
   };
   const outside = (event) => {
     if (!menu.contains(event.target)) {
-      close();
+      close(false);
     }
   };
+  let into = menu;
   for (const entry of entries) {
     if (entry === "-") {
       menu.append(element("div", {role: "separator", class: "separator"}));
+      into = menu;
     } else if (entry.heading) {
-      menu.append(element("div", {class: "heading", text: entry.heading}));
+      into = element("div", {role: "group", "aria-label": entry.heading},
+        element("div", {class: "heading", text: entry.heading, "aria-hidden": "true"}));
+      menu.append(into);
     } else {
-      const item = element("button", {type: "button", role: "menuitem", disabled: entry.disabled,
-        title: entry.title}, element("span", {text: entry.text}),
-        element("span", {class: "keys", text: entry.keys || ""}));
+      // A greyed entry is still reached by the arrows, so that a screen reader says it.
+      const item = element("button", {type: "button", role: "menuitem", tabindex: "-1",
+        "aria-disabled": entry.disabled ? "true" : undefined, title: entry.title},
+      element("span", {text: entry.text}), element("span", {class: "keys", text: entry.keys || ""}));
       item.addEventListener("click", () => {
-        close();
-        entry.run();
+        if (!entry.disabled) {
+          close(true);
+          entry.run();
+        }
       });
-      menu.append(item);
+      into.append(item);
       if (entry.extra) {
-        menu.append(entry.extra);
+        into.append(entry.extra);
       }
     }
   }
+  const items = () => [...menu.querySelectorAll("[role=menuitem]")];
   menu.addEventListener("keydown", (event) => {
-    const items = [...menu.querySelectorAll("[role=menuitem]:not([disabled])")];
-    const at = items.indexOf(document.activeElement);
+    const all = items();
+    const at = all.indexOf(document.activeElement);
+    let next = null;
     if (event.key === "Escape") {
-      close();
-    } else if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
-      items[(at + (event.key === "ArrowDown" ? 1 : items.length - 1)) % items.length]?.focus();
+      event.stopPropagation();
+      close(true);
+    } else if (event.key === "Tab") {
+      close(true);  // the browser then moves on from where the focus was
+    } else if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      next = all[(at + (event.key === "ArrowDown" ? 1 : all.length - 1)) % all.length];
+    } else if (event.key === "Home" || event.key === "End") {
+      next = event.key === "Home" ? all[0] : all[all.length - 1];
+    } else if (event.key.length === 1 && /\S/.test(event.key) && !event.ctrlKey && !event.metaKey) {
+      const letter = event.key.toLowerCase();
+      const after = [...all.slice(at + 1), ...all.slice(0, at + 1)];
+      next = after.find((item) => item.textContent.trim().toLowerCase().startsWith(letter));
+    }
+    if (next) {
+      event.preventDefault();
+      next.focus();
+    }
+  });
+  menu.addEventListener("focusout", (event) => {
+    if (event.relatedTarget && !menu.contains(event.relatedTarget)) {
+      close(false);
     }
   });
   menu.style.left = x + "px";
   menu.style.top = y + "px";
   document.body.append(menu);
   document.addEventListener("pointerdown", outside, true);
-  menu.querySelector("[role=menuitem]:not([disabled])")?.focus();
+  button?.setAttribute("aria-expanded", "true");
+  const all = items();
+  (last ? all[all.length - 1] : all[0])?.focus();
 }
 
 // The node's menu: the pane's commands with their keys, the window's after a separator. One
@@ -336,22 +390,23 @@ function showNodeMenu(pane, item, x, y) {
 
 // Open's menu: the recent dumps of the pane, the backups (each to open or download), and where
 // the browser can, a folder whose bank-name files Save may write beside their dumps.
-function showOpenMenu(pane, button) {
-  const entries = [{heading: "Open Recent"}];
+function showOpenMenu(pane, place, button, last = false) {
+  const words = openMenuWords;
+  const entries = [{heading: words.openRecent}];
   const recent = JSON.parse(callNow("korvel_recent", "string", ["number"], [pane]));
   for (const entry of recent) {
     entries.push({text: entry.path.replace(/^\/korvel\/files\/(left|right)\//, ""), disabled: !entry.present,
-      title: entry.present ? entry.path : entry.path + " is not there any more",
+      title: entry.present ? entry.path : words.recentGone.replace("%1", entry.path),
       run: () => call("korvel_open_named", ["number", "string"], [pane, entry.path])});
   }
   if (!recent.length) {
-    entries.push({text: "No dumps opened or saved here yet", disabled: true, run: () => {}});
+    entries.push({text: words.noRecent, disabled: true, run: () => {}});
   }
-  entries.push("-", {heading: "Backups"});
+  entries.push("-", {heading: words.backups});
   const list = JSON.parse(callNow("korvel_backups", "string", ["number"], [pane]));
   for (const backup of list.backups) {
-    const save = element("button", {type: "button", class: "download", text: "Download",
-      "aria-label": "Download the backup of " + backup.when});
+    const save = element("button", {type: "button", role: "menuitem", tabindex: "-1", class: "download",
+      text: "Download", "aria-label": "Download the backup of " + backup.when});
     save.addEventListener("click", () => files.download(core, backup.path));
     entries.push({text: `${backup.when} \u2014 ${backup.change}`, title: `${backup.path} (${backup.messages} messages)`,
       run: () => call("korvel_open_backup", ["number", "string"], [pane, backup.path]), extra: save});
@@ -359,9 +414,9 @@ function showOpenMenu(pane, button) {
   if (list.problem) {
     entries.push({text: list.problem, disabled: true, run: () => {}});
   } else if (!list.backups.length) {
-    entries.push({text: "Nothing has come from the W2 yet", disabled: true, run: () => {}});
+    entries.push({text: words.noBackups, disabled: true, run: () => {}});
   }
-  entries.push("-", {text: "Show all backups...", run: () => call("korvel_show_all_backups")});
+  entries.push("-", {text: words.showAllBackups, run: () => call("korvel_show_all_backups")});
   if (files.hasFolders) {
     entries.push({text: "Open folder…", title: "Lets Save write the bank names beside their dump",
       run: async () => {
@@ -371,8 +426,8 @@ function showOpenMenu(pane, button) {
         }
       }});
   }
-  const place = button.getBoundingClientRect();
-  popup(entries, place.left, place.bottom, SIDES[pane] + " Open menu");
+  const at = place.getBoundingClientRect();
+  popup(entries, at.left, at.bottom, SIDES[pane] + " Open menu", {button, last});
 }
 
 function showBackupsFolder(folder) {
@@ -386,9 +441,9 @@ function showBackupsFolder(folder) {
     (path) => files.download(core, path));
 }
 
-function windowMenu(x, y) {
+function windowMenu(x, y, button = null) {
   popup(commands.filter((c) => c.windowMenu).map((command) => ({text: command.text.replace("&", ""),
-    keys: keysText(command.keys), run: () => run(command, lastPane)})), x, y, "Window menu");
+    keys: keysText(command.keys), run: () => run(command, lastPane)})), x, y, "Window menu", {button});
 }
 
 function buildWindow() {
@@ -408,10 +463,10 @@ function buildWindow() {
     between.append(button);
   }
   const menuButton = element("button", {type: "button", class: "window-menu", text: "\u2630",
-    "aria-label": "Window menu", "aria-haspopup": "menu"});
+    "aria-label": "Window menu", "aria-haspopup": "menu", "aria-expanded": "false"});
   menuButton.addEventListener("click", () => {
     const place = menuButton.getBoundingClientRect();
-    windowMenu(place.left, place.bottom);
+    windowMenu(place.left, place.bottom, menuButton);
   });
   between.append(menuButton);
   main.append(panes[0].element, between, panes[1].element);
@@ -426,7 +481,7 @@ function buildWindow() {
 // Keys of the table: a command whose keys act in a tree takes them while that tree has the
 // focus; the others act in the whole window, on the pane last used.
 function onKey(event) {
-  if (document.querySelector("dialog[open], .menu")) {
+  if (document.querySelector("dialog[open]") || document.activeElement?.closest(".menu")) {
     return;
   }
   const treePane = panes.findIndex((pane) => pane.treeRoot.contains(document.activeElement));
@@ -456,6 +511,7 @@ async function start() {
   core.now = callNow;
   await core.ccall("korvel_mount", null, [], [], {async: true});
   commands = JSON.parse(callNow("korvel_commands", "string", [], []));
+  openMenuWords = JSON.parse(callNow("korvel_open_menu_words", "string", [], []));
   buildWindow();
   document.addEventListener("keydown", onKey);
   window.addEventListener("beforeunload", (event) => {

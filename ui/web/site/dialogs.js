@@ -1,5 +1,6 @@
 // The window's dialogs and message boxes as HTML dialogs, with the desktop window's titles,
 // labels and buttons. Each is modal; one opened from another stacks above it.
+import {later, sleep} from "./timers.js";
 
 function element(tag, attributes = {}, ...children) {
   const node = document.createElement(tag);
@@ -190,11 +191,11 @@ export function receiveOpen({title, choices, status}) {
   receive = {dialog, ports, refresh, setup, progress, actions,
     wait: (ms) => new Promise((resolve) => {
       const done = () => {
-        clearTimeout(timer);
+        cancelTimer();
         wake = null;
         resolve(actions.shift() || "");
       };
-      const timer = setTimeout(done, ms);
+      const cancelTimer = later(done, ms);
       wake = done;
       if (actions.length) {
         done();
@@ -242,36 +243,9 @@ export function sendOpen({total}) {
   sending = {dialog, progress, bar, cancelled: () => cancelled};
 }
 
-// Waits `us` microseconds. Timers in a busy page come late by a few milliseconds each time,
-// which over hundreds of messages would stretch a send well past its cable time: the timer
-// takes the wait up to its last few milliseconds, and posted messages, which no timer clamping
-// slows, take it to its end.
-const channel = new MessageChannel();
-const posted = [];
-channel.port1.onmessage = () => posted.shift()?.();
-
-function preciseWait(us) {
-  const until = performance.now() + us / 1000;
-  return new Promise((resolve) => {
-    const close = () => {
-      if (performance.now() >= until) {
-        resolve();
-      } else {
-        posted.push(close);
-        channel.port2.postMessage(0);
-      }
-    };
-    const coarse = until - performance.now() - 6;
-    if (coarse > 0) {
-      setTimeout(close, coarse);
-    } else {
-      close();
-    }
-  });
-}
-
+// The browser sends each message when it is due: the wait only says when to hand on more.
 export async function sendWait({us}) {
-  await preciseWait(us);
+  await sleep(us / 1000);
   return sending.cancelled() ? "cancel" : "";
 }
 

@@ -1,6 +1,7 @@
 // One pane's tree as an ARIA tree: banks, playlist sets, tracks and patterns from the core's
 // forest, with their fill icons, the "Compared" column and its colours. It keeps which nodes
-// are open and which is selected across redraws; the arrows move as in the desktop tree.
+// are open, which is selected and the focus on it across redraws, so that the keys of a tree
+// (Ctrl+S among them) still reach it; the arrows move as in the desktop tree.
 import {element} from "./dialogs.js";
 
 const ICON = 12;  // the icon strip's cell
@@ -16,7 +17,18 @@ export class Tree {
     this.root.setAttribute("aria-label", label);
     this.open = new Set();   // tags of open nodes
     this.selected = null;    // the selected node's tag
+    this.selectedPath = null;  // and its place, where a redraw finds its replacement
     this.items = new Map();  // tag -> treeitem
+    // Whether the focus was last in this tree, rather than elsewhere in the window; a dialog or
+    // menu in between leaves it so.
+    this.hadFocus = false;
+    document.addEventListener("focusin", (event) => {
+      if (this.root.contains(event.target)) {
+        this.hadFocus = true;
+      } else if (!event.target.closest?.("dialog, [role=menu]")) {
+        this.hadFocus = false;
+      }
+    });
     this.root.addEventListener("keydown", (event) => this.onKey(event));
     this.root.addEventListener("click", (event) => {
       const item = event.target.closest("[role=treeitem]");
@@ -37,15 +49,31 @@ export class Tree {
   }
 
   draw(forest) {
+    const focused = this.root.contains(document.activeElement);
     this.items.clear();
     this.root.replaceChildren(...forest.map((node, bank) => this.item(node, 1, {bank, child: -1, pattern: -1})));
-    const selected = this.items.get(this.selected);
+    const selected = this.items.get(this.selected) ?? this.atPath(this.selectedPath);
     if (selected) {
+      this.selected = this.tagOf(selected);
       this.mark(selected);
     } else {
       this.selected = null;
+      this.selectedPath = null;
       this.focusable(this.root.querySelector("[role=treeitem]"));
     }
+    // The focused node went with the old nodes; a focus that fell to the page goes back too.
+    const fell = this.hadFocus && document.activeElement === document.body &&
+      !document.querySelector("dialog[open]");
+    if (focused || fell) {
+      this.root.querySelector("[role=treeitem][tabindex='0']")?.focus({preventScroll: true});
+    }
+  }
+
+  atPath(path) {
+    return path && [...this.items.values()].find((candidate) => {
+      const at = JSON.parse(candidate.dataset.path);
+      return at.bank === path.bank && at.child === path.child && at.pattern === path.pattern;
+    });
   }
 
   item(node, level, path) {
@@ -97,6 +125,7 @@ export class Tree {
 
   select(item, focus = true) {
     this.selected = this.tagOf(item);
+    this.selectedPath = JSON.parse(item.dataset.path);
     this.mark(item);
     if (focus) {
       item.focus();
@@ -123,10 +152,7 @@ export class Tree {
 
   // Selects the node at a core path, opening what is closed above it.
   selectPath(path) {
-    const item = [...this.items.values()].find((candidate) => {
-      const at = JSON.parse(candidate.dataset.path);
-      return at.bank === path.bank && at.child === path.child && at.pattern === path.pattern;
-    });
+    const item = this.atPath(path);
     if (!item) {
       return;
     }

@@ -89,12 +89,33 @@ export function take(id, count) {
   return bytes;
 }
 
-export function send(id, bytes) {
+// Sends `bytes` to start `delayMs` from now, at once when that is not ahead: the browser holds
+// what is ahead and sends it when it is due, however late the page's timers come.
+export function send(id, bytes, delayMs) {
   try {
-    open.get(id).port.send(bytes);
+    const port = open.get(id).port;
+    if (delayMs > 0) {
+      port.send(bytes, performance.now() + delayMs);
+    } else {
+      port.send(bytes);
+    }
     return "";
   } catch (error) {
     return error.message || String(error);
+  }
+}
+
+// Drops what the output holds for later, where the browser can ("cleared").
+export function clear(id) {
+  const port = open.get(id)?.port;
+  if (typeof port?.clear !== "function") {
+    return "";
+  }
+  try {
+    port.clear();
+    return "cleared";
+  } catch (error) {
+    return "";
   }
 }
 
@@ -103,10 +124,18 @@ export function broken(id) {
   return entry && entry.port.state === "disconnected" ? "the port was disconnected" : "";
 }
 
+// The core has closed the port: so does the browser, unless another of the core's openings
+// still uses it.
 export function close(id) {
   const entry = open.get(id);
-  if (entry?.listener && entry.port.onmidimessage === entry.listener) {
+  if (!entry) {
+    return;
+  }
+  if (entry.listener && entry.port.onmidimessage === entry.listener) {
     entry.port.onmidimessage = null;
   }
   open.delete(id);
+  if (![...open.values()].some((other) => other.port === entry.port)) {
+    entry.port.close?.().catch?.(() => {});
+  }
 }
