@@ -77,11 +77,19 @@ async function statusOf(page) {
   return page.locator("#status").textContent();
 }
 
+// A page opened with "?unreadable" finds the site's storage broken.
+function breakStorage() {
+  if (location.search.includes("unreadable")) {
+    indexedDB.open = () => { throw new DOMException("The database is broken.", "UnknownError"); };
+  }
+}
+
 async function run({browser, site, file, check, ready, openInPane, fakeWebMidi, noFileHandles, memory}) {
   // Two windows of one browser: B receives while A, open since before, runs commands.
   const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1200, height: 760}});
   await context.addInitScript(fakeWebMidi, memory);
   await context.addInitScript(noFileHandles);
+  await context.addInitScript(breakStorage);
   const a = await context.newPage();
   await a.goto(site);
   await ready(a);
@@ -137,6 +145,17 @@ async function run({browser, site, file, check, ready, openInPane, fakeWebMidi, 
   check("the backup made before the send is there after the window closed mid-send",
     newBackups.length === 1 && (await openMenuBackups(reopened)).some((t) => t.startsWith(newBackups[0])),
     newBackups.join(", "));
+
+  // A store that cannot be read is said, and the window's commands delete nothing in it.
+  const keptAll = await reopened.evaluate(storedFiles);
+  const broken = await context.newPage();
+  await broken.goto(site + "?unreadable");
+  await ready(broken);
+  const unread = await statusOf(broken);
+  check("a storage that cannot be read is said", unread.startsWith("The site's storage could not be read"), unread);
+  await openInPane(broken, "Left", file("left.syx"));
+  const afterBroken = await reopened.evaluate(storedFiles);
+  check("and nothing in it is deleted", Object.keys(keptAll).every((p) => p in afterBroken));
   await context.close();
 
   // Saves through the user's file, in a browser with the File System Access API.
