@@ -120,6 +120,16 @@ async function run({browser, site, file, check, ready, openInPane, fakeWebMidi, 
   check("and nothing stored is lost",
     Object.entries(before).every(([p, bytes]) => JSON.stringify(afterQuota[p]) === JSON.stringify(bytes)));
 
+  // A backup that cannot be stored is no backup: said at once, as the core says it.
+  await a.evaluate(failNextPut);
+  await a.getByRole("button", {name: "Left Receive", exact: true}).click();
+  const refused = a.getByRole("dialog", {name: "Error"});
+  await refused.waitFor({timeout: 30000});
+  const unkept = await refused.textContent();
+  await refused.getByRole("button", {name: "OK"}).click();
+  check("a backup the storage refuses is said to be no backup",
+    unkept.includes("could not be backed up") && unkept.includes("The quota has been exceeded."), unkept);
+
   // A window closed during a send asks first; the backup made before the send is stored.
   const sender = await context.newPage();
   await sender.goto(site);

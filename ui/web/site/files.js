@@ -17,10 +17,10 @@ function paneFolder(core, pane) {
   return core.now("korvel_pane_folder", "string", ["number"], [pane]);
 }
 
-// A pane file's path as the user knows it: its name.
+// A pane file's path as the user knows it: its name; any other path whole.
 export function shownName(core, path) {
-  return [0, 1].map((pane) => paneFolder(core, pane) + "/")
-    .reduce((name, folderPath) => name.startsWith(folderPath) ? name.slice(folderPath.length) : name, path);
+  const prefix = [0, 1].map((pane) => paneFolder(core, pane) + "/").find((p) => path.startsWith(p));
+  return prefix ? path.slice(prefix.length) : path;
 }
 
 function baseName(path) {
