@@ -146,7 +146,8 @@ export async function start(theCore) {
 async function put(path, stat) {
   const transaction = db.transaction(STORE, "readwrite");
   const done = committed(transaction);
-  transaction.objectStore(STORE).put({path, bytes: core.FS.readFile(path), time: stat.mtime.getTime()});
+  const record = {path, bytes: core.FS.readFile(path), time: stat.mtime.getTime()};
+  transaction.objectStore(STORE).put(record);
   await done;
 }
 
@@ -182,7 +183,8 @@ export function store(paths = null) {
         known.set(path, stampOf(stat));
         channel?.postMessage({put: path});
       } catch (error) {
-        problems.push(nameOf(path) + " could not be kept in the site's storage: " + reasonOf(error));
+        problems.push(nameOf(path) + " could not be kept in the site's storage: " +
+          reasonOf(error));
       }
     }
     for (const [path, stamp] of (paths || unreadable) ? [] : [...known]) {
@@ -194,7 +196,8 @@ export function store(paths = null) {
         known.delete(path);
         channel?.postMessage({deleted: path});
       } catch (error) {
-        problems.push(nameOf(path) + " could not be taken from the site's storage: " + reasonOf(error));
+        problems.push(nameOf(path) + " could not be taken from the site's storage: " +
+          reasonOf(error));
       }
     }
     return problems;
@@ -207,8 +210,8 @@ export async function askToKeep() {
     return;
   }
   persistAsked = true;
-  const granted = await navigator.storage.persisted().then((on) => on || navigator.storage.persist())
-    .catch(() => false);
+  const granted = await navigator.storage.persisted()
+    .then((on) => on || navigator.storage.persist()).catch(() => false);
   if (!granted) {
     notes.push("the browser did not agree to keep the site's storage for good, so it may clear " +
       "the backups when space runs short");
