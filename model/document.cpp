@@ -58,8 +58,11 @@ LoadReport Document::FromReceived(std::span<const std::uint8_t> messages,
     return std::move(loaded.report);
 }
 
-DumpSaveResult Document::Save(const std::string& path) {
+DumpSaveResult Document::Save(const std::string& path, const Keeper& keep) {
     DumpSaveResult saved = SaveDumpWithBankNames(*image_, path);
+    if (saved.dump.ok() && keep) {
+        saved.dump = keep(saved);
+    }
     if (saved.dump.ok()) {
         path_ = path;
         proposedName_.clear();

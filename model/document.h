@@ -68,8 +68,11 @@ class Document {
     // passed over, which stays only in the backup.
     LoadReport FromReceived(std::span<const std::uint8_t> messages, std::string proposedName);
     // Saves the dump and its side file; on a failure of the dump nothing changes. When only the
-    // side file fails, the document stays modified: its bank names are not saved.
-    DumpSaveResult Save(const std::string& path);
+    // side file fails, the document stays modified: its bank names are not saved. `keep`, when
+    // given, runs once both files are written and before the document counts as saved: its
+    // failure is the dump's.
+    using Keeper = std::function<Outcome(const DumpSaveResult&)>;
+    DumpSaveResult Save(const std::string& path, const Keeper& keep = nullptr);
 
     void SetLayout(MemoryLayout layout);
 

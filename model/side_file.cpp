@@ -39,6 +39,10 @@ std::string SideFilePath(const std::string& dumpPath) {
     return WithExtension(dumpPath, kSideFileExtension);
 }
 
+bool IsSideFileName(const std::string& path) {
+    return HasExtension(path, kSideFileExtension);
+}
+
 Result<DumpFiles> FilesOfDump(const std::string& dumpPath) {
     // A link that leads nowhere has no file to be beside: its own name stands.
     const std::string dump = FileBehindLinks(dumpPath).value_or(dumpPath);

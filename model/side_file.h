@@ -14,6 +14,8 @@ class DumpImage;
 // The dump's path with the extension of its file name replaced by ".bnl", or ".bnl" appended
 // when the file name has no extension. A "." in a folder name never counts.
 std::string SideFilePath(const std::string& dumpPath);
+// True when the path's file name has the side file's extension, in any case.
+bool IsSideFileName(const std::string& path);
 
 // The file a dump's path names, its symbolic links followed, and the side file beside that
 // file, so that the names stay beside the dump a link leads to.

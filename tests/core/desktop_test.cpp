@@ -87,5 +87,19 @@ TEST_F(Desktop, DropsBetweenTheTreesAreTransfers) {
     EXPECT_FALSE(dialog.image(1).IsPatternEmpty(5, 1, 3));
 }
 
+// Dropped dumps: one opens where it was dropped; two or more fill both panes in their order.
+TEST(DroppedDumps, OpenInThePanesTheirCountCallsFor) {
+    struct Case {
+        int pane;
+        std::size_t count;
+        std::vector<int> panes;
+    };
+    for (const Case& c : {Case{kRightPane, 0, {}}, Case{kRightPane, 1, {kRightPane}},
+                          Case{kRightPane, 2, {kLeftPane, kRightPane}},
+                          Case{kLeftPane, 3, {kLeftPane, kRightPane}}}) {
+        EXPECT_EQ(PanesOfDroppedDumps(c.pane, c.count), c.panes) << c.pane << ", " << c.count;
+    }
+}
+
 }  // namespace
 }  // namespace korvel::ui

@@ -54,6 +54,11 @@ class FakeHost : public Host {
     FakeClock clock;
     FakeMidiSystem midi;
     std::string receivedFolder;
+    // Keeping what was written: the failure to answer with ("" keeps it), the note of a kept
+    // save, and what runs as it is asked.
+    std::string keepFailure;
+    std::string keptNote;
+    std::function<void(const std::vector<std::string>&)> atKeep;
 
     // What was asked and shown.
     std::vector<Message> messages;
@@ -76,6 +81,7 @@ class FakeHost : public Host {
     std::vector<std::string> proceedLabels;
     std::vector<std::pair<std::string, bool>> checkPresets;
     std::vector<std::string> shownFolders;
+    std::vector<std::vector<std::string>> kept;  // each call's paths, saves and backups alike
     bool comparing = false;
     std::optional<NodePath> selectedPaths[2];
 
@@ -162,6 +168,15 @@ class FakeHost : public Host {
                                              const midi::MidiPortList&) override {
         return Next(setupAnswers, "MIDI setup");
     }
+    Result<std::string> KeepSaved(const std::vector<std::string>& paths) override {
+        Keep(paths);
+        return keepFailure.empty() ? Result<std::string>(keptNote)
+                                   : Result<std::string>::Failure(keepFailure);
+    }
+    Outcome KeepBackup(const std::string& path) override {
+        Keep({path});
+        return keepFailure.empty() ? Outcome::Success() : Outcome::Failure(keepFailure);
+    }
     std::string ReceivedFolder() override { return receivedFolder; }
     std::string LocalTimeStamp() override { return "2026-12-08 21-05-33"; }
     bool ShowFolder(const std::string& folder) override {
@@ -170,6 +185,12 @@ class FakeHost : public Host {
     }
 
   private:
+    void Keep(const std::vector<std::string>& paths) {
+        kept.push_back(paths);
+        if (atKeep) {
+            atKeep(paths);
+        }
+    }
     template <typename T>
     T Next(std::deque<T>& answers, const char* what) {
         if (answers.empty()) {

@@ -2,6 +2,7 @@
 #include "temp_dir.h"
 #include "write_faults.h"
 
+#include "changed_settings.h"
 #include "ini_file.h"
 #include "recent_files.h"
 
@@ -127,4 +128,24 @@ TEST(IniFile, SaveUnderEveryFaultKeepsTheOldOrWritesTheNew) {
 }
 
 }  // namespace
+// Only what this window changed is laid over what another stored meanwhile; once stored, the
+// next changes start afresh.
+TEST(ChangedSettings, LayOnlyTheirOwnChangesOverWhatIsStored) {
+    IniFile own;
+    own.Parse("[MIDI]\nInput Port=A\nMessage Pause=5\n");
+    ChangedSettings changes(own);
+    changes.WriteString("MIDI", "Input Port", "A");
+    changes.WriteInt("MIDI", "Message Pause", 7);
+    changes.WriteString("Files", "Left Folder", "");
+    IniFile merged;
+    merged.Parse(changes.Over("[MIDI]\nInput Port=B\nOutput Port=C\nMessage Pause=5\n"));
+    EXPECT_EQ(merged.GetString("MIDI", "Input Port", ""), "B");
+    EXPECT_EQ(merged.GetString("MIDI", "Output Port", ""), "C");
+    EXPECT_EQ(merged.GetInt("MIDI", "Message Pause", 0), 7);
+    EXPECT_EQ(merged.GetString("Files", "Left Folder", "absent"), "");
+    EXPECT_EQ(own.GetInt("MIDI", "Message Pause", 0), 7);
+    changes.Stored();
+    EXPECT_EQ(changes.Over("[MIDI]\nMessage Pause=9\n"), "[MIDI]\nMessage Pause=9\n");
+}
+
 }  // namespace korvel::ui

@@ -255,6 +255,31 @@ TEST_F(BackupBeforeSend, NothingBackedUpAsksWhetherToSendAnyway) {
     EXPECT_EQ(host.questions.size(), 5u);  // send, anyway, send, anyway, check
 }
 
+// The backup is kept by the host before the first message goes; one the host could not keep
+// is no backup, and the user decides.
+TEST_F(BackupBeforeSend, TheBackupIsKeptBeforeTheSendStarts) {
+    W2Holds(FullDump(9));
+    std::vector<std::size_t> sentWhenKept;
+    host.atKeep = [&](const std::vector<std::string>&) {
+        sentWhenKept.push_back(output->sent.size());
+    };
+    host.proceedAnswers = {true, false};
+    dialog.Run(CommandId::send, 0);
+    EXPECT_EQ(
+        host.kept,
+        (std::vector<std::vector<std::string>>{{dir.File("received/W2 2026-12-08 21-05-33.syx")}}));
+    EXPECT_EQ(sentWhenKept, std::vector<std::size_t>{0});
+
+    host.keepFailure = "The site's storage is full.";
+    host.proceedAnswers = {true};
+    host.yesNoAnswers = {false};
+    const std::size_t sentBefore = output->sent.size();
+    dialog.Run(CommandId::send, 0);
+    EXPECT_EQ(output->sent.size(), sentBefore);
+    EXPECT_NE(host.messages.back().text.find("The site's storage is full."), std::string::npos);
+    EXPECT_EQ(host.questions.back().text.rfind("The W2's memory is not backed up", 0), 0u);
+}
+
 // Cancel while the W2's memory arrives calls the send off; what came is kept all the same.
 TEST_F(BackupBeforeSend, CancelWhileItArrivesSendsNothing) {
     const Bytes whole = FullDump(9);

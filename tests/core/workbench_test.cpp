@@ -202,6 +202,32 @@ TEST_F(Session, FailedSaveSaysWhyAndChangesNothing) {
     EXPECT_TRUE(dialog.IsChanged(0));
 }
 
+// A save counts only once the host has the files where the user keeps them: a host that
+// fails leaves the dump unsaved with its reason shown; one that keeps them says where.
+TEST_F(Session, SaveIsDoneOnlyWhenTheHostKeptItsFiles) {
+    Open(0, Dump("kept.syx", korvel::testing::FullDump(1), "01 Mine\r\n"));
+    Select(0, MakeItemTag(kPatternKind, 0, 0, 0));
+    dialog.Run(CommandId::remove, 0);
+    host.keepFailure = "The disk is full.";
+    host.saveAnswers.push_back(dir.File("kept.syx"));
+    dialog.Run(CommandId::save, 0);
+    ASSERT_EQ(host.kept.size(), 1u);
+    EXPECT_EQ(host.kept[0], (std::vector{dir.File("kept.syx"), dir.File("kept.bnl")}));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("The disk is full."), std::string::npos);
+    EXPECT_TRUE(dialog.IsChanged(0));
+    EXPECT_TRUE(host.unsaved[0]);
+
+    host.keepFailure.clear();
+    host.keptNote = "its bank names are in kept.bnl, downloaded";
+    host.saveAnswers.push_back(dir.File("kept.syx"));
+    dialog.Run(CommandId::save, 0);
+    EXPECT_FALSE(dialog.IsChanged(0));
+    EXPECT_FALSE(host.unsaved[0]);
+    EXPECT_EQ(host.statusLines.back(),
+              "Saved kept.syx; its bank names are in kept.bnl, downloaded");
+}
+
 class Transfers : public Session {
   protected:
     void SetUp() override {

@@ -38,6 +38,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, SidePath,
                                            PathCase{"song", "song.bnl"},
                                            PathCase{"song.syx", "song.bnl"}));
 
+TEST(SideFileName, IsTheExtensionInAnyCase) {
+    EXPECT_TRUE(IsSideFileName("/d/song.bnl"));
+    EXPECT_TRUE(IsSideFileName("SONG.BNL"));
+    EXPECT_FALSE(IsSideFileName("/d/song.syx"));
+    EXPECT_FALSE(IsSideFileName("/d.bnl/song"));
+}
+
 class SideFile : public ::testing::Test {
   protected:
     std::string Write(const std::string& text) {

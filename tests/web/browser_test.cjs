@@ -298,6 +298,9 @@ async function run() {
   check("warm load within 1.5 s", load <= 1500, load + " ms");
   check("the site is at most 1 MB compressed", size <= 1024 * 1024, size + " bytes");
 
+  await require("./storage_test.cjs").run({browser, site, file, check, ready, openInPane, fakeWebMidi,
+    noFileHandles, memory});
+
   // A browser without Web MIDI.
   const bare = await browser.newContext();
   await bare.addInitScript(() => {

@@ -87,7 +87,21 @@ void FileTool::OnSave(int pane) {
     if (!path) {
         return;
     }
-    const DumpSaveResult saved = target.document.Save(*path);
+    // The dump counts as saved only once it is where the user keeps it.
+    std::string whereKept;
+    const DumpSaveResult saved =
+        target.document.Save(*path, [&](const DumpSaveResult& written) -> Outcome {
+            std::vector<std::string> paths{*path};
+            if (written.names.ok()) {
+                paths.push_back(written.sideFile);
+            }
+            const auto kept = services_.KeepSaved(paths);
+            if (!kept) {
+                return Outcome::Failure(kept.reason());
+            }
+            whereKept = *kept;
+            return Outcome::Success();
+        });
     if (!saved.dump.ok()) {
         prompts_.ShowMessage(
             "The dump could not be saved as\n" + *path + "\n\n" + saved.dump.reason(),
@@ -97,15 +111,16 @@ void FileTool::OnSave(int pane) {
     target.saveFolder = FolderOf(*path);
     target.recent.Add(*path);
     const std::string fileName = target.document.FileName();
+    const std::string note = whereKept.empty() ? std::string() : "; " + whereKept;
     if (saved.sideFileUnread) {
         desk_.Say("Saved " + fileName +
-                  ", but its bank names are not saved: " + saved.names.reason());
+                  ", but its bank names are not saved: " + saved.names.reason() + note);
     } else if (!saved.names.ok()) {
         desk_.Say("Saved " + fileName +
                   ", but its bank names are not saved: they could not be written to " +
-                  FileNameOf(saved.sideFile) + ": " + saved.names.reason());
+                  FileNameOf(saved.sideFile) + ": " + saved.names.reason() + note);
     } else {
-        desk_.Say("Saved " + fileName);
+        desk_.Say("Saved " + fileName + note);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "item_tag.h"
 #include "settings.h"
 
+#include "result.h"
+
 #include "midi_clock.h"
 #include "midi_port.h"
 #include "send_session.h"
@@ -91,6 +93,13 @@ class FileServices {
     virtual std::optional<std::string> ChooseOpenFile(int pane, const std::string& folder) = 0;
     virtual std::optional<std::string> ChooseSaveFile(int pane, const std::string& folder,
                                                       const std::string& proposedName) = 0;
+    // Takes the files a save just wrote to where the user keeps them and waits until they are
+    // there; only then is the dump saved. Where they were written in place (the desktop) there
+    // is nothing to do. A note on where they went ("" for none), or why the dump is not there.
+    virtual Result<std::string> KeepSaved(const std::vector<std::string>& paths) {
+        (void)paths;
+        return std::string();
+    }
 };
 
 // The dialogs of the edits.
@@ -129,6 +138,12 @@ class W2Services {
     // and time to name them by, as "2026-12-08 21-05-33".
     virtual std::string ReceivedFolder() = 0;
     virtual std::string LocalTimeStamp() = 0;
+    // Keeps a backup just written where it outlasts the program, and waits until it is there,
+    // before anything is sent over what it holds. Written in place (the desktop) it already is.
+    virtual Outcome KeepBackup(const std::string& path) {
+        (void)path;
+        return Outcome::Success();
+    }
     // Opens the folder in the system's file manager; false when it would not.
     virtual bool ShowFolder(const std::string& folder) = 0;
 };

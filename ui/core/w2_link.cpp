@@ -53,7 +53,8 @@ std::string W2Link::BackUpReceived(const midi::ReceiveSession& session, const st
     // A folder that cannot be made says why when the backup cannot be written into it.
     (void)MakeFolder(folder);
     const auto path = WriteNewBackup(folder, stamp, session.Kept());
-    const Outcome written = path ? Outcome::Success() : Outcome::Failure(path.reason());
+    // A backup counts once it outlasts the program: a send may follow at once.
+    const Outcome written = path ? services_.KeepBackup(*path) : Outcome::Failure(path.reason());
     if (!written.ok()) {
         prompts_.ShowMessage("What arrived could not be backed up in\n" + folder + "\n\n" +
                                  written.reason() +

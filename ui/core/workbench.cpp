@@ -96,12 +96,19 @@ void Workbench::OnDrop(int pane, const Drag& drag, std::optional<ItemTag> target
         if (target && *drag.fromPane != pane) {
             edits_.OnDropTransfer(*drag.fromPane, pane, *target);
         }
-    } else if (drag.files.size() >= 2) {
-        files_.OnOpenNamed(kLeftPane, drag.files[0]);
-        files_.OnOpenNamed(kRightPane, drag.files[1]);
-    } else if (drag.files.size() == 1) {
-        files_.OnOpenNamed(pane, drag.files[0]);
+        return;
     }
+    const std::vector<int> panes = PanesOfDroppedDumps(pane, drag.files.size());
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        files_.OnOpenNamed(panes[i], drag.files[i]);
+    }
+}
+
+std::vector<int> PanesOfDroppedDumps(int pane, std::size_t count) {
+    if (count >= 2) {
+        return {kLeftPane, kRightPane};
+    }
+    return count == 1 ? std::vector{pane} : std::vector<int>();
 }
 
 void Workbench::Start(SettingsStore& settings) {

@@ -35,6 +35,10 @@ struct DropAnswer {
     bool highlight = false;  // the node under the pointer would take the drop
 };
 
+// Where dropped dumps open: two or more fill the left and the right pane in their order (any
+// more stay closed); one opens in the pane it was dropped on.
+std::vector<int> PanesOfDroppedDumps(int pane, std::size_t count);
+
 class Workbench : private Desk {
   public:
     explicit Workbench(Host& host) : Workbench(host, host, host) {}

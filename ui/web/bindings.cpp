@@ -1,5 +1,6 @@
 // What the page calls: the core's commands and what the page reads to draw them. A call marked
 // "waits" may ask questions; the page makes it with ccall(..., {async: true}) and one at a time.
+#include "changed_settings.h"
 #include "ini_file.h"
 #include "messages.h"
 #include "side_file.h"
@@ -14,27 +15,25 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace korvel::web {
 
 namespace {
 
-// What the site's storage keeps: the files the page opens and saves, and Korvel's data folder
-// with the backups.
-constexpr const char* kStoredFolder = "/korvel";
+// The core's files, each kept by the page in the site's storage: the files the page opens and
+// saves, one folder a pane, and Korvel's data folder with the backups.
 constexpr const char* kFilesFolder = "/korvel/files";
 constexpr const char* kDataFolder = "/korvel/data";
 
 struct App {
     WebHost host;
     ui::IniFile settings;
+    ui::ChangedSettings changes{settings};
     std::unique_ptr<ui::Workbench> bench;
-    // Each file of the files folder as last seen: its time and size.
-    std::map<std::string, std::pair<std::filesystem::file_time_type, std::uintmax_t>> seen;
 };
 
 App& app() {
@@ -49,37 +48,16 @@ const char* Give(std::string text) {
     return given.c_str();
 }
 
-// The files of the files folder written since the last look.
-std::string WrittenFiles() {
-    namespace fs = std::filesystem;
-    std::string written = "[";
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(kFilesFolder, error), end; !error && it != end;
-         it.increment(error)) {
-        if (!it->is_regular_file(error)) {
-            continue;
-        }
-        const std::pair stamp{it->last_write_time(error), it->file_size(error)};
-        auto& seen = app().seen[it->path().string()];
-        if (seen != stamp) {
-            seen = stamp;
-            written += (written.size() > 1 ? "," : "") + JsonString(it->path().string());
-        }
-    }
-    return written + "]";
+std::string PaneFolder(int pane) {
+    return std::string(kFilesFolder) + (pane == ui::kLeftPane ? "/left" : "/right");
 }
 
-// After every command: the settings as the desktop keeps them, and the files it wrote, for
-// the page to store and hand on.
+// After every command the page stores what it changed: the settings (korvel_settings_over)
+// and the core's files.
 void AfterCommand() {
     App& a = app();
-    a.bench->End(a.settings);
-    SaveStorage();
-    Tell(JsonObject()
-             .Add("kind", "done")
-             .Add("settings", a.settings.Text())
-             .AddJson("written", WrittenFiles())
-             .Text());
+    a.bench->End(a.changes);
+    Tell(JsonObject().Add("kind", "done").Text());
 }
 
 std::optional<ui::ItemTag> TagOf(long long tag) {
@@ -109,18 +87,12 @@ using korvel::web::Give;
 
 extern "C" {
 
-// Waits.
-EMSCRIPTEN_KEEPALIVE void korvel_mount() {
-    korvel::web::MountStorage(korvel::web::kStoredFolder);
-}
-
 EMSCRIPTEN_KEEPALIVE void korvel_start(const char* iniText) {
     auto& a = app();
     // The data folder, as the desktop finds it through the environment.
     setenv("XDG_DATA_HOME", korvel::web::kDataFolder, 1);
     std::error_code ignored;
     std::filesystem::create_directories(korvel::web::kFilesFolder, ignored);
-    (void)korvel::web::WrittenFiles();  // what storage held already is not new
     a.settings.Parse(iniText);
     a.bench = std::make_unique<korvel::ui::Workbench>(a.host);
     a.host.Show(a.bench.get());
@@ -207,9 +179,40 @@ EMSCRIPTEN_KEEPALIVE const char* korvel_port_choices(int inputs, const char* rem
         korvel::ui::MakePortChoices(inputs ? ports.inputs : ports.outputs, remembered)));
 }
 
-// The page put files there itself (an open, a drop): they are not for handing on.
-EMSCRIPTEN_KEEPALIVE void korvel_forget_written() {
-    (void)korvel::web::WrittenFiles();
+// What another window stored of the settings, with this one's changes laid over it.
+EMSCRIPTEN_KEEPALIVE const char* korvel_settings_over(const char* stored) {
+    return Give(app().changes.Over(stored));
+}
+
+EMSCRIPTEN_KEEPALIVE void korvel_settings_stored() {
+    app().changes.Stored();
+}
+
+// The folder where the page puts a pane's files.
+EMSCRIPTEN_KEEPALIVE const char* korvel_pane_folder(int pane) {
+    return Give(korvel::web::PaneFolder(pane));
+}
+
+// Of the files dropped onto the pane (their names, a line each), the dumps that open and the
+// paths they take, as [{"name", "path"}]; bank-name files come along with their dump.
+EMSCRIPTEN_KEEPALIVE const char* korvel_dropped(int pane, const char* names) {
+    std::vector<std::string> dumps;
+    std::istringstream lines(names);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && !korvel::IsSideFileName(line)) {
+            dumps.push_back(line);
+        }
+    }
+    const std::vector<int> panes = korvel::ui::PanesOfDroppedDumps(pane, dumps.size());
+    std::string list = "[";
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        list += (list.size() > 1 ? "," : "") +
+                korvel::web::JsonObject()
+                    .Add("name", dumps[i])
+                    .Add("path", korvel::web::PaneFolder(panes[i]) + "/" + dumps[i])
+                    .Text();
+    }
+    return Give(list + "]");
 }
 
 // The side file a dump of that path has, so that the page can fetch it along.

@@ -29,16 +29,6 @@ EM_JS(char*, korvel_midi_send, (int output, const std::uint8_t* bytes, int count
     const problem = Module.page.midi.send(output, HEAPU8.slice(bytes, bytes + count), delayMs);
     return allocateUTF8(problem || "");
 });
-EM_ASYNC_JS(void, korvel_page_mount, (const char* folder), {
-    const path = UTF8ToString(folder);
-    FS.mkdirTree(path);
-    FS.mount(IDBFS, {}, path);
-    await new Promise(done => FS.syncfs(true, done));
-});
-
-EM_JS(void, korvel_page_save_storage, (), {
-    FS.syncfs(false, error => { if (error) Module.page.tell({kind: "storageFailed"}); });
-});
 // clang-format on
 
 namespace korvel::web {
@@ -58,14 +48,6 @@ std::string Tell(const std::string& request) {
 
 std::string Ask(const std::string& request) {
     return Taken(korvel_page_ask(request.c_str()));
-}
-
-void MountStorage(const std::string& folder) {
-    korvel_page_mount(folder.c_str());
-}
-
-void SaveStorage() {
-    korvel_page_save_storage();
 }
 
 std::size_t MidiPending(int input) {

@@ -14,11 +14,6 @@ std::string Tell(const std::string& request);
 // Asks the page and waits for its answer: a dialog's outcome, a chosen file, a tick.
 std::string Ask(const std::string& request);
 
-// Keeps `folder` in the site's persistent storage and reads back what it held; waits.
-void MountStorage(const std::string& folder);
-// Writes what changed in it since to the storage, in the background.
-void SaveStorage();
-
 // Web MIDI's ports, by the page's numbers for them.
 std::size_t MidiPending(int input);
 void MidiTake(int input, std::uint8_t* into, std::size_t count);

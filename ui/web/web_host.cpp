@@ -30,6 +30,21 @@ std::optional<std::string> Chosen(const std::string& answer) {
     return answer.empty() ? std::nullopt : std::optional(answer);
 }
 
+// The page keeps the files and answers once they are kept: "=" and a note on where they went,
+// or why they are not.
+Result<std::string> Kept(const std::vector<std::string>& paths, bool backup) {
+    std::string list = "[";
+    for (const std::string& path : paths) {
+        list += (list.size() > 1 ? "," : "") + JsonString(path);
+    }
+    const std::string answer =
+        Ask(Request("keep").AddJson("paths", list + "]").Add("backup", backup).Text());
+    if (answer.starts_with('=')) {
+        return answer.substr(1);
+    }
+    return Result<std::string>::Failure(answer.empty() ? "the page did not answer" : answer);
+}
+
 }  // namespace
 
 void WebHost::ShowMessage(const std::string& text, const std::string& caption,
@@ -137,6 +152,10 @@ std::optional<std::string> WebHost::ChooseSaveFile(int pane, const std::string&,
                                                    const std::string& proposedName) {
     return Chosen(
         Ask(Request("chooseSave").Add("pane", pane).Add("proposed", proposedName).Text()));
+}
+
+Result<std::string> WebHost::KeepSaved(const std::vector<std::string>& paths) {
+    return Kept(paths, false);
 }
 
 std::optional<int> WebHost::RunLayoutDialog(int choice) {
@@ -266,6 +285,11 @@ std::string WebHost::ReceivedFolder() {
 
 std::string WebHost::LocalTimeStamp() {
     return BackupStamp(std::time(nullptr));
+}
+
+Outcome WebHost::KeepBackup(const std::string& path) {
+    const auto kept = Kept({path}, true);
+    return kept ? Outcome::Success() : Outcome::Failure(kept.reason());
 }
 
 bool WebHost::ShowFolder(const std::string& folder) {

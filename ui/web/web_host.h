@@ -44,6 +44,7 @@ class WebHost : public ui::Host {
     std::optional<std::string> ChooseOpenFile(int pane, const std::string& folder) override;
     std::optional<std::string> ChooseSaveFile(int pane, const std::string& folder,
                                               const std::string& proposedName) override;
+    Result<std::string> KeepSaved(const std::vector<std::string>& paths) override;
 
     // EditDialogs
     std::optional<int> RunLayoutDialog(int choice) override;
@@ -60,6 +61,7 @@ class WebHost : public ui::Host {
                                                  const midi::MidiPortList& ports) override;
     std::string ReceivedFolder() override;
     std::string LocalTimeStamp() override;
+    Outcome KeepBackup(const std::string& path) override;
     bool ShowFolder(const std::string& folder) override;
 
   private:

@@ -4,6 +4,7 @@
 import createKorvel from "./korvel.js";
 import * as dialogs from "./dialogs.js";
 import * as files from "./files.js";
+import * as storage from "./storage.js";
 import * as webmidi from "./webmidi.js";
 import {Tree} from "./tree.js";
 import {keysText, matches, parseKeys} from "./keys.js";
@@ -45,8 +46,7 @@ const tells = {
   midiClear: ({id}) => webmidi.clear(id),
   midiClose: ({id}) => webmidi.close(id),
   showFolder: ({folder}) => showBackupsFolder(folder),
-  done: ({settings, written}) => afterCommand(settings, written),
-  storageFailed: () => showStatus(statusLine.textContent + " · the site's storage could not keep it"),
+  done: () => afterCommand(),
 };
 
 const asks = {
@@ -61,6 +61,7 @@ const asks = {
   sendWait: dialogs.sendWait,
   chooseOpen: ({pane}) => files.chooseOpen(core, pane),
   chooseSave: ({pane, proposed}) => files.chooseSave(core, pane, proposed),
+  keep: ({paths, backup}) => backup ? files.keepBackup(paths[0]) : files.keep(core, paths),
   midiAccess: () => webmidi.requestAccess(),
 };
 
@@ -117,13 +118,20 @@ function run(command, pane) {
   return call("korvel_run", ["number", "number"], [command.index, pane]);
 }
 
-async function afterCommand(settings, written) {
-  localStorage.setItem(INI_KEY, settings);
-  if (written.length) {
-    const notes = await files.handOn(core, written);
-    if (notes.length) {
-      showStatus(statusLine.textContent + "; " + notes.join("; "));
-    }
+// What the command changed of the settings (over what other windows stored) and of the core's
+// files, into the site's storage; what could not be kept is said after the command's words.
+async function afterCommand() {
+  const notes = [];
+  try {
+    localStorage.setItem(INI_KEY, callNow("korvel_settings_over", "string", ["string"],
+      [localStorage.getItem(INI_KEY) || ""]));
+    callNow("korvel_settings_stored", null);
+  } catch (error) {
+    notes.push("the settings could not be kept: " + (error.message || error));
+  }
+  notes.push(...await storage.store(), ...storage.takeNotes());
+  if (notes.length) {
+    showStatus(statusLine.textContent + "; " + notes.join("; "));
   }
 }
 
@@ -395,7 +403,7 @@ function showOpenMenu(pane, place, button, last = false) {
   const entries = [{heading: words.openRecent}];
   const recent = JSON.parse(callNow("korvel_recent", "string", ["number"], [pane]));
   for (const entry of recent) {
-    entries.push({text: entry.path.replace(/^\/korvel\/files\/(left|right)\//, ""), disabled: !entry.present,
+    entries.push({text: files.shownName(core, entry.path), disabled: !entry.present,
       title: entry.present ? entry.path : words.recentGone.replace("%1", entry.path),
       run: () => call("korvel_open_named", ["number", "string"], [pane, entry.path])});
   }
@@ -509,19 +517,23 @@ function onKey(event) {
 async function start() {
   core = await createKorvel({page});
   core.now = callNow;
-  await core.ccall("korvel_mount", null, [], [], {async: true});
+  const unread = await storage.start(core);
   commands = JSON.parse(callNow("korvel_commands", "string", [], []));
   openMenuWords = JSON.parse(callNow("korvel_open_menu_words", "string", [], []));
   buildWindow();
   document.addEventListener("keydown", onKey);
   window.addEventListener("beforeunload", (event) => {
-    if (callNow("korvel_is_changed", "number", ["number"], [0]) ||
+    // A command under way (a receive, a send, a save) or a store not yet done asks too.
+    if (busy || storage.isStoring() || callNow("korvel_is_changed", "number", ["number"], [0]) ||
         callNow("korvel_is_changed", "number", ["number"], [1])) {
       event.preventDefault();
       event.returnValue = "";
     }
   });
   callNow("korvel_start", null, ["string"], [localStorage.getItem(INI_KEY) || ""]);
+  if (unread) {
+    showStatus(unread);
+  }
   document.body.dataset.ready = "true";
   if ("serviceWorker" in navigator) {
     navigator.serviceWorker.register("sw.js").catch(() => {});

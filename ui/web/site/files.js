@@ -1,17 +1,26 @@
-// The user's files: opened through the browser's pickers into the core's file system (the
-// site's storage), saved back through the file's handle where the browser has the File System
-// Access API, and downloaded where it has not. Bank names travel with their dump.
+// The user's files: opened through the browser's pickers into the core's file system (kept in
+// the site's storage), saved back through the file's handle where the browser has the File
+// System Access API, and downloaded where it has not. Bank names travel with their dump.
 import * as dialogs from "./dialogs.js";
+import * as storage from "./storage.js";
 
-const SIDES = ["left", "right"];
 const handles = new Map();  // a path in the core's file system -> the user's file it stands for
+// A dump's path -> the opened folder its bank names were read from, or looked for and not found
+// in: only there may a save write them beside it without overwriting names never read.
+const namesFrom = new Map();
 let folder = null;          // the folder the user opened with "Open folder…"
 
 export const hasFileHandles = typeof window.showOpenFilePicker === "function";
 export const hasFolders = typeof window.showDirectoryPicker === "function";
 
-function paneFolder(pane) {
-  return "/korvel/files/" + SIDES[pane];
+function paneFolder(core, pane) {
+  return core.now("korvel_pane_folder", "string", ["number"], [pane]);
+}
+
+// A pane file's path as the user knows it: its name; any other path whole.
+export function shownName(core, path) {
+  const prefix = [0, 1].map((pane) => paneFolder(core, pane) + "/").find((p) => path.startsWith(p));
+  return prefix ? path.slice(prefix.length) : path;
 }
 
 function baseName(path) {
@@ -31,18 +40,19 @@ function remove(core, path) {
   }
 }
 
-// Puts the picked files into the pane's folder: the dump, and the bank names that came with it
-// or lie beside it in the opened folder. A side file left from an earlier dump of the same name
-// is taken away, so that no names are read that are not this dump's.
-async function place(core, pane, dumpFile, handle, others = []) {
-  const path = paneFolder(pane) + "/" + dumpFile.name;
+// Puts the picked files at the path: the dump, and the bank names that came with it or lie
+// beside it in the opened folder. A side file left from an earlier dump of the same name is
+// taken away, so that no names are read that are not this dump's.
+async function place(core, path, dumpFile, handle, others = []) {
   write(core, path, new Uint8Array(await dumpFile.arrayBuffer()));
   const sidePath = core.now("korvel_side_file", "string", ["string"], [path]);
   const sideName = baseName(sidePath);
   remove(core, sidePath);
   let side = others.find((file) => file.name === sideName);
+  namesFrom.delete(path);
   if (!side && folder && handle && (await folder.resolve(handle))) {
     side = await folder.getFileHandle(sideName).then((h) => h.getFile(), () => null);
+    namesFrom.set(path, folder);
   }
   if (side) {
     write(core, sidePath, new Uint8Array(await side.arrayBuffer()));
@@ -52,7 +62,6 @@ async function place(core, pane, dumpFile, handle, others = []) {
   } else {
     handles.delete(path);
   }
-  core.now("korvel_forget_written", null, [], []);
   return path;
 }
 
@@ -77,24 +86,26 @@ export async function chooseOpen(core, pane) {
   if (hasFileHandles) {
     try {
       const [handle] = await window.showOpenFilePicker({types: DUMP_TYPES});
-      return await place(core, pane, await handle.getFile(), handle);
+      const file = await handle.getFile();
+      return await place(core, paneFolder(core, pane) + "/" + file.name, file, handle);
     } catch (error) {
       return "";  // the picker was closed
     }
   }
   const files = await pickWithInput();
   const dump = files.find((file) => /\.syx$/i.test(file.name)) || files[0];
-  return dump ? place(core, pane, dump, null, files.filter((file) => file !== dump)) : "";
+  return dump ? place(core, paneFolder(core, pane) + "/" + dump.name, dump, null,
+    files.filter((file) => file !== dump)) : "";
 }
 
-// Files dropped from the desktop onto a pane: their paths in the core's file system.
+// Files dropped from the desktop onto a pane: the paths of the dumps that open, in the panes
+// the core puts them in.
 export async function placeDropped(core, pane, files) {
-  const dumps = files.filter((file) => !/\.bnl$/i.test(file.name));
+  const dropped = JSON.parse(core.now("korvel_dropped", "string", ["number", "string"],
+    [pane, files.map((file) => file.name).join("\n")]));
   const paths = [];
-  for (const [index, dump] of dumps.entries()) {
-    // Two dumps open in the left and the right pane, as on the desktop.
-    const target = dumps.length >= 2 ? index : pane;
-    paths.push(await place(core, target, dump, null, files));
+  for (const {name, path} of dropped) {
+    paths.push(await place(core, path, files.find((file) => file.name === name), null, files));
   }
   return paths;
 }
@@ -103,7 +114,7 @@ export async function chooseSave(core, pane, proposed) {
   if (typeof window.showSaveFilePicker === "function") {
     try {
       const handle = await window.showSaveFilePicker({suggestedName: proposed, types: DUMP_TYPES});
-      const path = paneFolder(pane) + "/" + handle.name;
+      const path = paneFolder(core, pane) + "/" + handle.name;
       handles.set(path, handle);
       return path;
     } catch (error) {
@@ -114,7 +125,7 @@ export async function chooseSave(core, pane, proposed) {
   if (!name) {
     return "";
   }
-  const path = paneFolder(pane) + "/" + baseName(name);
+  const path = paneFolder(core, pane) + "/" + baseName(name);
   handles.delete(path);
   return path;
 }
@@ -139,34 +150,72 @@ export function download(core, path) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
+// The new bytes take the file's place only when the whole write is closed; a write that fails
+// is aborted, and the file keeps the bytes it had.
 async function writeThrough(handle, bytes) {
-  const writable = await handle.createWritable();
-  await writable.write(bytes);
-  await writable.close();
+  const writable = await handle.createWritable({keepExistingData: false});
+  try {
+    await writable.write(bytes);
+    await writable.close();
+  } catch (error) {
+    await writable.abort().catch(() => {});
+    throw error;
+  }
 }
 
-// Hands on what a save wrote: each file through its handle, bank names into the opened folder
-// beside their dump, the rest as downloads. Says where the bank names went.
-export async function handOn(core, written) {
+function isThere(directory, name) {
+  return directory.getFileHandle(name).then(() => true, () => false);
+}
+
+// Where the bank names of a dump saved through its handle go: beside it in the opened folder
+// when they were read from there, or when no file of their name is there yet; otherwise
+// downloaded, so that names never read are not overwritten.
+async function keepNames(core, dump, path, bytes) {
+  const name = baseName(path);
+  const inFolder = folder && handles.has(dump) && (await folder.resolve(handles.get(dump)));
+  if (inFolder && (namesFrom.get(dump) === folder || !(await isThere(folder, name)))) {
+    await writeThrough(await folder.getFileHandle(name, {create: true}), bytes);
+    namesFrom.set(dump, folder);
+    return "its bank names are in " + name + " beside it in " + folder.name;
+  }
+  download(core, path);
+  return inFolder ? "its bank names are in " + name + ", downloaded: the " + name + " in " +
+    folder.name + " was left as it is, as its names were not read here"
+    : "its bank names are in " + name + ", downloaded";
+}
+
+// Takes what a save wrote where the user keeps it: the dump through its handle (or as a
+// download), its bank names as keepNames says, and both into the site's storage for Open
+// Recent. Answers the core once done: "=" and the notes, or why the dump is not written.
+export async function keep(core, [dump, side]) {
   const notes = [];
-  for (const path of written) {
-    const bytes = core.FS.readFile(path);
-    const dump = written.find((other) => other !== path &&
-      core.now("korvel_side_file", "string", ["string"], [other]) === path);
-    const name = baseName(path);
+  try {
+    if (handles.has(dump)) {
+      await writeThrough(handles.get(dump), core.FS.readFile(dump));
+    } else {
+      download(core, dump);
+      notes.push(baseName(dump) + " downloaded");
+    }
+  } catch (error) {
+    return baseName(dump) + " could not be written: " + (error.message || error);
+  }
+  if (side) {
     try {
-      if (handles.has(path)) {
-        await writeThrough(handles.get(path), bytes);
-      } else if (dump && handles.has(dump) && folder && (await folder.resolve(handles.get(dump)))) {
-        await writeThrough(await folder.getFileHandle(name, {create: true}), bytes);
-        notes.push("its bank names are in " + name + " beside it in " + folder.name);
-      } else {
-        download(core, path);
-        notes.push(dump ? "its bank names are in " + name + ", downloaded" : name + " downloaded");
-      }
+      notes.push(await keepNames(core, dump, side, core.FS.readFile(side)));
     } catch (error) {
-      notes.push(name + " could not be written: " + (error.message || error));
+      notes.push(baseName(side) + " could not be written: " + (error.message || error));
     }
   }
-  return notes;
+  notes.push(...await storage.store([dump, side].filter(Boolean)));
+  return "=" + notes.join("; ");
+}
+
+// A backup is answered for once it is in the site's storage.
+export async function keepBackup(path) {
+  const problems = await storage.store([path]);
+  if (problems.length) {
+    return problems.join("; ");
+  }
+  await storage.askToKeep();
+  return "=";
 }

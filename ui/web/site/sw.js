@@ -3,8 +3,8 @@
 // from the network behind it. Nothing but the site's own files is fetched.
 const CACHE = "korvel-site";
 const FILES = ["./", "index.html", "korvel.css", "app.js", "tree.js", "dialogs.js", "files.js",
-  "webmidi.js", "timers.js", "keys.js", "korvel.js", "korvel.wasm", "manifest.webmanifest", "icon-192.png",
-  "icon-512.png", "tree-icons.png"];
+  "storage.js", "webmidi.js", "timers.js", "keys.js", "korvel.js", "korvel.wasm",
+  "manifest.webmanifest", "icon-192.png", "icon-512.png", "tree-icons.png"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))
