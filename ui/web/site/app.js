@@ -7,6 +7,7 @@ import * as files from "./files.js";
 import * as webmidi from "./webmidi.js";
 import {Tree} from "./tree.js";
 import {keysText, matches, parseKeys} from "./keys.js";
+import {watchUpdates} from "./update.js";
 
 const {element} = dialogs;
 const INI_KEY = "korvel.INI";
@@ -451,6 +452,24 @@ function onKey(event) {
   }
 }
 
+function hasUnsaved() {
+  return SIDES.some((side, pane) => callNow("korvel_is_changed", "number", ["number"], [pane]));
+}
+
+// The update's Reload: once the command under way has ended, and over unsaved changes only
+// when the user says so.
+let leaving = false;
+async function mayReload() {
+  await busy?.catch(() => {});
+  if (hasUnsaved() && await dialogs.proceed({caption: "Korvel", proceed: "Reload", cancel: "Cancel",
+    text: "The new version starts with a reload, which loses the unsaved changes."}) !== "proceed") {
+    return false;
+  }
+  leaving = true;
+  return true;
+}
+
+// A start that fails rejects, and boot.js says so on the page.
 async function start() {
   core = await createKorvel({page});
   core.now = callNow;
@@ -459,17 +478,14 @@ async function start() {
   buildWindow();
   document.addEventListener("keydown", onKey);
   window.addEventListener("beforeunload", (event) => {
-    if (callNow("korvel_is_changed", "number", ["number"], [0]) ||
-        callNow("korvel_is_changed", "number", ["number"], [1])) {
+    if (!leaving && hasUnsaved()) {
       event.preventDefault();
       event.returnValue = "";
     }
   });
   callNow("korvel_start", null, ["string"], [localStorage.getItem(INI_KEY) || ""]);
   document.body.dataset.ready = "true";
-  if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch(() => {});
-  }
+  watchUpdates(mayReload);
 }
 
-start();
+await start();
