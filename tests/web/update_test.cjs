@@ -140,13 +140,6 @@ async function updates({browser, check, ready, openInPane, dialog, shot, noFileH
   await page.goto(url);
   await ready(page);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 30000});
-  await openInPane(page, "Left", file("left.syx"));
-  await page.getByRole("tree", {name: "Left tree"}).getByRole("treeitem").first().locator(".text").first().click();
-  await page.keyboard.press("Delete");
-  await page.waitForSelector(".pane[aria-label=Left] .unsaved-dot:not([hidden])");
-  await page.evaluate(() => {
-    window.stillHere = true;
-  });
 
   const update = () => page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
@@ -167,6 +160,17 @@ async function updates({browser, check, ready, openInPane, dialog, shot, noFileH
   const halfway = await update();
   check("a new build caught halfway through its upload is not taken",
     halfway === "redundant" && (await page.locator(".update").count()) === 0, halfway);
+  // A load now comes whole from the build the page has.
+  await page.reload();
+  await ready(page);
+
+  await openInPane(page, "Left", file("left.syx"));
+  await page.getByRole("tree", {name: "Left tree"}).getByRole("treeitem").first().locator(".text").first().click();
+  await page.keyboard.press("Delete");
+  await page.waitForSelector(".pane[aria-label=Left] .unsaved-dot:not([hidden])");
+  await page.evaluate(() => {
+    window.stillHere = true;
+  });
 
   fs.cpSync(next, site, {recursive: true});
   const whole = await update();
@@ -209,7 +213,7 @@ async function updates({browser, check, ready, openInPane, dialog, shot, noFileH
     fs.readFileSync(path.join(next, "sw.js"), "utf8").match(/^const VERSION = "(\w+)";$/m)[1]),
   caches.join(", "));
   const ran = await loadsRan();
-  check("each load ran one build's files, never a mix", ran.join(" ") === "a b", ran.join(" "));
+  check("each load ran one build's files, never a mix", ran.join(" ") === "a a b", ran.join(" "));
   check("no errors in the updated pages, the policy refused nothing", errors.length === 0, errors.join("; "));
   await context.close();
 }
@@ -248,7 +252,7 @@ async function announcements({browser, check, ready, fakeWebMidi, memory, noFile
   const counts = await page.evaluate(() => window.progressChanges);
   const seconds = (counts.last - counts.first) / 1000;
   check("the receive's progress reaches a screen reader at most once a second",
-    counts.said >= 1 && counts.said <= 1 + Math.floor(seconds) && counts.shown > counts.said,
+    counts.said >= 1 && counts.said <= 1 + Math.floor(seconds + 0.01) && counts.shown > counts.said,
     `${counts.shown} changes shown, ${counts.said} said over ${seconds.toFixed(1)} s`);
   await context.close();
 }

@@ -223,16 +223,21 @@ class Progress {
 
   show(text) {
     this.line.textContent = text;
-    clearTimeout(this.timer);
-    const wait = this.said + ANNOUNCE_MS - performance.now();
-    if (wait <= 0) {
-      this.announce();
-    } else {
-      this.timer = setTimeout(() => this.announce(), wait);
+    if (!this.timer) {
+      this.schedule();
     }
   }
 
-  announce() {
+  // A timer may come a little early: it looks again before it speaks.
+  schedule() {
+    const wait = this.said + ANNOUNCE_MS - performance.now();
+    if (wait > 0) {
+      this.timer = setTimeout(() => {
+        this.timer = 0;
+        this.schedule();
+      }, wait);
+      return;
+    }
     this.said = performance.now();
     this.live.textContent = this.line.textContent;
   }
