@@ -195,6 +195,15 @@ async function updates({browser, check, ready, openInPane, dialog, shot, noFileH
     await page.evaluate(() => window.stillHere === true) &&
     (await page.locator(".pane[aria-label=Left] .unsaved-dot:not([hidden])").count()) === 1);
 
+  // Another window of the same browser, open on the old build.
+  const other = await context.newPage();
+  other.on("pageerror", (error) => errors.push(error.message));
+  await other.goto(url);
+  await ready(other);
+  await other.evaluate(() => {
+    window.stillHere = true;
+  });
+
   await offer.getByRole("button", {name: "Reload"}).click();
   await Promise.all([page.waitForEvent("load", {timeout: 30000}),
     question.getByRole("button", {name: "Reload"}).click()]);
@@ -208,6 +217,10 @@ async function updates({browser, check, ready, openInPane, dialog, shot, noFileH
   check("the About box is described by its words",
     aboutAsRead?.description.includes("W2-Sequencer"), JSON.stringify(aboutAsRead));
   await page.keyboard.press("Escape");
+  const otherOffer = other.locator(".update");
+  await otherOffer.waitFor({timeout: 10000}).catch(() => {});
+  check("another window then offers the reload too, and does not reload itself",
+    (await otherOffer.count()) === 1 && await other.evaluate(() => window.stillHere === true));
   const caches = await page.evaluate(() => caches.keys());
   check("and keeps only the new build's cache", caches.length === 1 && caches[0].endsWith(
     fs.readFileSync(path.join(next, "sw.js"), "utf8").match(/^const VERSION = "(\w+)";$/m)[1]),

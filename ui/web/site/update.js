@@ -28,14 +28,15 @@ export async function watchUpdates(mayReload) {
   }
   const workers = navigator.serviceWorker;
   // The first version a browser installs takes over a page that came without one, which then
-  // needs no reload.
-  const hadController = Boolean(workers.controller);
+  // needs no reload; any later one is a new version.
+  let controlled = Boolean(workers.controller);
   workers.addEventListener("controllerchange", () => {
     if (takingOver) {
       window.location.reload();
-    } else if (hadController) {
+    } else if (controlled) {
       showOffer(async () => (await mayReload()) && window.location.reload());
     }
+    controlled = true;
   });
   let registration;
   try {
