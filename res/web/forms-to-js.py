@@ -5,7 +5,8 @@ import, so that each title, label and button has one home.
 Usage: forms-to-js.py OUTPUT.js FORM.ui...
 
 The module's default export maps each form's class (AboutDialog, ...) to its window title and,
-by widget name, the texts a person reads: text, title, accessibleName and suffix, with the
+by widget name, the texts a person reads: text, title, accessibleName, suffix and the form's
+own string properties (a button's word that the dialog's code adds, a line it fills), with the
 keyboard mnemonics ("&Input port:") taken out as the browser has none. A button box lists its
 standard buttons' words."""
 
@@ -36,7 +37,9 @@ def read_form(path):
         for prop in widget.findall("property"):
             name = prop.get("name")
             string = prop.find("string")
-            if name in TEXT_PROPERTIES and string is not None and string.get("notr") != "true":
+            # A form's own (dynamic) string properties hold words its dialog's code shows.
+            wanted = name in TEXT_PROPERTIES or prop.get("stdset") == "0"
+            if wanted and string is not None and string.get("notr") != "true":
                 words[name] = without_mnemonic(string.text or "")
             elif name == "standardButtons":
                 buttons = (prop.findtext("set") or "").split("|")

@@ -201,7 +201,7 @@ export function midiSetup(request, portChoices) {
       labelled(form.outputLabel.text, outputs, refreshButton(form.refreshOutputs, () => refill(outputs, false))),
       labelled(form.pauseLabel.text, pause, form.pauseSpin.suffix),
       labelled(form.idleLabel.text, idle, form.idleSpin.suffix),
-      element("p", {text: request.api ? "MIDI system: " + request.api : "No MIDI system was found."}),
+      element("p", {text: request.api ? form.apiLine.foundText.replace("%1", request.api) : form.apiLine.noneText}),
       buttonRow(button(ok, () => settle([inputs.value, outputs.value, pause.value, idle.value].join("\n"))),
         button(cancel, () => settle(""))));
   });
@@ -268,7 +268,7 @@ export function receiveOpen({title, choices, status}) {
   const instruction = element("p", {text: form.instruction.text});
   const dialog = titled(title, labelled(form.portLabel.text, ports, refresh, setup),
     instruction, progress.element,
-    buttonRow(button("Done", () => act("done")), button(form.buttons.buttons[0], () => act("cancel"))));
+    buttonRow(button(form.buttons.doneText, () => act("done")), button(form.buttons.buttons[0], () => act("cancel"))));
   describe(dialog, instruction);
   dialog.addEventListener("cancel", (event) => {
     event.preventDefault();
