@@ -15,6 +15,17 @@ echo "-- The suites in WebAssembly, under node"
 (cd "$web" && ctest --output-on-failure -j "$(nproc)" | grep -E "tests passed|Skipped|Failed|\*\*\*")
 
 echo "-- The site in Chromium"
+# The driver declares the oldest node it runs on; an older one would stop inside it with a stack
+# trace, so say it in one line before anything is installed.
+node -e '
+  var lock = require("./tests/web/package-lock.json");
+  var driver = lock.packages["node_modules/playwright-core"];
+  var need = Number(driver.engines.node.match(/[0-9]+/)[0]);
+  if (Number(process.versions.node.split(".")[0]) < need) {
+    console.error("The browser suite needs Node.js " + need + " or newer (playwright-core " +
+      driver.version + "); " + process.execPath + " is " + process.version + ".");
+    process.exit(1);
+  }'
 driver="$web/driver"
 mkdir -p "$driver"
 cp tests/web/package.json tests/web/package-lock.json "$driver/"

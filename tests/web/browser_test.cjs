@@ -150,6 +150,8 @@ async function run() {
   const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1200, height: 760}});
   await context.addInitScript(fakeWebMidi, memory);
   await context.addInitScript(noFileHandles);
+  await require("./update_test.cjs").run({browser, context, check, ready, openInPane, dialog, shot, noFileHandles, file,
+    fakeWebMidi, memory});
   const page = await context.newPage();
   current = page;
   const errors = [];

@@ -40,9 +40,11 @@ std::optional<ui::MidiSettings> MidiSetupDialog::Ask(QWidget* parent,
     FillPortList(ui.outputList, ui::MakePortChoices(ports.outputs, initial.outputPort));
     ui.pauseSpin->setValue(initial.pauseMs);
     ui.idleSpin->setValue(initial.idleMs);
-    ui.apiLine->setText(ports.api.empty()
-                            ? tr("No MIDI system was found.")
-                            : tr("MIDI system: %1").arg(QString::fromStdString(ports.api)));
+    // Both lines live in the form, where the browser's dialog reads them too.
+    ui.apiLine->setText(
+        ports.api.empty()
+            ? ui.apiLine->property("noneText").toString()
+            : ui.apiLine->property("foundText").toString().arg(QString::fromStdString(ports.api)));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

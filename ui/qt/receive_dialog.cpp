@@ -14,7 +14,9 @@ ReceiveDialog::ReceiveDialog(ui::ReceiveRun& run, const midi::MidiPortList& port
                              const std::string& preselected, QWidget* parent)
     : QDialog(parent), ui_(new Ui::ReceiveDialog), run_(run) {
     ui_->setupUi(this);
-    done_ = ui_->buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
+    // The button's word lives in the form, where the browser's dialog reads it too.
+    done_ = ui_->buttons->addButton(ui_->buttons->property("doneText").toString(),
+                                    QDialogButtonBox::AcceptRole);
     connect(done_, &QPushButton::clicked, this, [this] {
         run_.Finish();
         accept();

@@ -1,5 +1,7 @@
 #include "tree_adapter.h"
 
+#include "mark_colours.h"
+
 #include "resources.h"
 #include "text_codec.h"
 
@@ -13,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 
 namespace korvel::qt {
 
@@ -22,16 +25,8 @@ constexpr int kComparedColumn = 1;
 
 // One colour for each mark that says the dumps differ here; same and unmarked stay plain.
 QBrush MarkBrush(Mark mark) {
-    switch (mark) {
-        case Mark::differs:
-            return QColor(255, 224, 160);
-        case Mark::onlyHere:
-            return QColor(200, 240, 200);
-        case Mark::onlyThere:
-            return QColor(200, 220, 255);
-        default:
-            return {};
-    }
+    const std::optional<ui::MarkColour> colour = ui::ColourOfMark(mark);
+    return colour ? QBrush(QColor(colour->red, colour->green, colour->blue)) : QBrush();
 }
 
 // Shows a node's mark: the "Compared" column's words and the row's colour, or nothing.

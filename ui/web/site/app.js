@@ -8,6 +8,7 @@ import * as storage from "./storage.js";
 import * as webmidi from "./webmidi.js";
 import {Tree} from "./tree.js";
 import {keysText, matches, parseKeys} from "./keys.js";
+import {watchUpdates} from "./update.js";
 
 const {element} = dialogs;
 const INI_KEY = "korvel.INI";
@@ -514,6 +515,24 @@ function onKey(event) {
   }
 }
 
+function hasUnsaved() {
+  return SIDES.some((side, pane) => callNow("korvel_is_changed", "number", ["number"], [pane]));
+}
+
+// The update's Reload: once the command under way has ended, and over unsaved changes only
+// when the user says so.
+let leaving = false;
+async function mayReload() {
+  await busy?.catch(() => {});
+  if (hasUnsaved() && await dialogs.proceed({caption: "Korvel", proceed: "Reload", cancel: "Cancel",
+    text: "The new version starts with a reload, which loses the unsaved changes."}) !== "proceed") {
+    return false;
+  }
+  leaving = true;
+  return true;
+}
+
+// A start that fails rejects, and boot.js says so on the page.
 async function start() {
   core = await createKorvel({page});
   core.now = callNow;
@@ -524,8 +543,7 @@ async function start() {
   document.addEventListener("keydown", onKey);
   window.addEventListener("beforeunload", (event) => {
     // A command under way (a receive, a send, a save) or a store not yet done asks too.
-    if (busy || storage.isStoring() || callNow("korvel_is_changed", "number", ["number"], [0]) ||
-        callNow("korvel_is_changed", "number", ["number"], [1])) {
+    if (!leaving && (busy || storage.isStoring() || hasUnsaved())) {
       event.preventDefault();
       event.returnValue = "";
     }
@@ -535,9 +553,7 @@ async function start() {
     showStatus(unread);
   }
   document.body.dataset.ready = "true";
-  if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch(() => {});
-  }
+  watchUpdates(mayReload);
 }
 
-start();
+await start();
