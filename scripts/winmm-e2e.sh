@@ -34,7 +34,7 @@ if [ -f "$windows_build/tests/midi/korvel_midi_contract_tests.exe" ]; then
 fi
 
 status=0
-KORVEL_VM_MEMORY=2048 KORVEL_VM_SECONDS=2700 scripts/vm-run.sh "$out" \
+KORVEL_VM_MEMORY=2048 KORVEL_VM_SECONDS=3000 scripts/vm-run.sh "$out" \
   scripts/winmm-e2e-guest.sh "$out/Korvel" "$out" "$build/tests/korvel_make_dump" $contract ||
   status=$?
 echo "The Windows MIDI run took $(($(date +%s) - started)) s"
