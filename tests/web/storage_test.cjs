@@ -2,7 +2,8 @@
 // backups; a store that meets a quota error says so and loses nothing stored; a window closed
 // during a send asks first and its backup is stored; a save whose write fails leaves the dump
 // unsaved and the user's file as it was; bank names are written beside a dump in an opened
-// folder only when they were read from there or none are there.
+// folder only when they were read from there or none are there; two windows naming a backup
+// alike keep both or say so; a record the site did not write hides nothing; X.bnl opens.
 const fs = require("fs");
 const path = require("path");
 
@@ -84,7 +85,74 @@ function breakStorage() {
   }
 }
 
+// Every window's clock stands in one second (a tenth of a millisecond a second from there), so
+// that what two windows name by the time takes one name; "?deaf" windows hear no other window.
+function oneSecond() {
+  const real = Date.now;
+  const start = real();
+  Date.now = () => Date.UTC(2030, 0, 1) + (real() - start) / 1e4;
+  if (location.search.includes("deaf")) {
+    delete window.BroadcastChannel;
+  }
+}
+
+// Two windows keep backups under one name: the second is said not kept, the first stays whole;
+// a record the site did not write is named and hides nothing; a dump named X.bnl opens.
+async function oddOnes({browser, site, file, check, ready, fakeWebMidi, noFileHandles, memory}) {
+  const context = await browser.newContext({viewport: {width: 1200, height: 760}});
+  await context.addInitScript(fakeWebMidi, memory);
+  await context.addInitScript(noFileHandles);
+  await context.addInitScript(oneSecond);
+  const a = await context.newPage();
+  await a.goto(site + "?deaf");
+  await ready(a);
+  const b = await context.newPage();
+  await b.goto(site);
+  await ready(b);
+  await receive(b);
+  const kept = await b.evaluate(storedFiles);
+  // The other W2's dump: as long, one data byte other.
+  const other = memory.map((message) => [...message]);
+  other[other.length - 1][other[other.length - 1].length - 3] ^= 1;
+  await a.evaluate((changed) => { window.__w2.memory = changed; }, other);
+  await receive(a);
+  const error = a.getByRole("dialog", {name: "Error"});
+  await error.waitFor({timeout: 10000}).catch(() => {});
+  const said = (await error.count()) ? await error.textContent() : await statusOf(a);
+  const after = await a.evaluate(storedFiles);
+  check("a backup of a name another window just kept is said not kept, and the other's stays",
+    said.includes("another window has just kept a different file of that name") &&
+    backupsIn(kept).every((p) => JSON.stringify(after[p]) === JSON.stringify(kept[p])), said);
+  await a.close();
+
+  await b.evaluate(() => new Promise((resolve) => {
+    const opening = indexedDB.open("korvel-files");
+    opening.onsuccess = () => {
+      const t = opening.result.transaction("files", "readwrite");
+      t.objectStore("files").put({path: "/korvel/a-broken-record", time: 0});
+      t.oncomplete = resolve;
+    };
+  }));
+  await b.reload();
+  await ready(b);
+  const unread = await statusOf(b);
+  check("a record the site did not write is named, and the backups beside it are listed",
+    unread.includes("/korvel/a-broken-record in the site's storage could not be read") &&
+    (await openMenuBackups(b)).filter(Boolean).length === backupsIn(kept).length, unread);
+
+  fs.copyFileSync(file("right.syx"), file("odd.bnl"));
+  const [chooser] = await Promise.all([b.waitForEvent("filechooser"),
+    b.getByRole("button", {name: "Left Open", exact: true}).click()]);
+  await chooser.setFiles(file("odd.bnl"));
+  const opened = await b.waitForFunction(() =>
+    document.querySelector('[aria-label="Left file name"]').value === "odd.bnl", null, {timeout: 10000})
+    .then(() => true, () => false);
+  check("a dump named as a bank-name file opens", opened);
+  await context.close();
+}
+
 async function run({browser, site, file, check, ready, openInPane, fakeWebMidi, noFileHandles, memory}) {
+  await oddOnes({browser, site, file, check, ready, fakeWebMidi, noFileHandles, memory});
   // Two windows of one browser: B receives while A, open since before, runs commands.
   const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1200, height: 760}});
   await context.addInitScript(fakeWebMidi, memory);

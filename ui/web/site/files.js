@@ -43,14 +43,18 @@ function remove(core, path) {
 // Puts the picked files at the path: the dump, and the bank names that came with it or lie
 // beside it in the opened folder. A side file left from an earlier dump of the same name is
 // taken away, so that no names are read that are not this dump's.
+// A dump named as its own side file (X.bnl) has no bank names to bring.
 async function place(core, path, dumpFile, handle, others = []) {
   write(core, path, new Uint8Array(await dumpFile.arrayBuffer()));
   const sidePath = core.now("korvel_side_file", "string", ["string"], [path]);
   const sideName = baseName(sidePath);
-  remove(core, sidePath);
-  let side = others.find((file) => file.name === sideName);
+  const hasSide = sidePath !== path;
+  if (hasSide) {
+    remove(core, sidePath);
+  }
+  let side = hasSide ? others.find((file) => file.name === sideName) : null;
   namesFrom.delete(path);
-  if (!side && folder && handle && (await folder.resolve(handle))) {
+  if (hasSide && !side && folder && handle && (await folder.resolve(handle))) {
     side = await folder.getFileHandle(sideName).then((h) => h.getFile(), () => null);
     namesFrom.set(path, folder);
   }

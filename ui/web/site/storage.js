@@ -75,16 +75,30 @@ function filesIn(folder, into = new Map()) {
   return into;
 }
 
+// A record that is not one this site wrote (no bytes, no path) is left as it is and unread,
+// so that it keeps no other file out of reach; the reason, or "".
 function place(record) {
-  core.FS.mkdirTree(record.path.slice(0, record.path.lastIndexOf("/")));
-  core.FS.writeFile(record.path, record.bytes);
-  core.FS.utime(record.path, record.time, record.time);
+  if (typeof record.path !== "string" || !record.path.startsWith(ROOT + "/") ||
+      !(record.bytes instanceof Uint8Array)) {
+    return "it is not a file this site kept";
+  }
+  try {
+    core.FS.mkdirTree(record.path.slice(0, record.path.lastIndexOf("/")));
+    core.FS.writeFile(record.path, record.bytes);
+    core.FS.utime(record.path, record.time, record.time);
+  } catch (error) {
+    return reasonOf(error);
+  }
   known.set(record.path, stampOf(core.FS.stat(record.path)));
+  return "";
 }
 
 // What another window stored: taken in unless this window changed the file and has not stored
 // it yet (its own version then stands).
 function takeIn(record) {
+  if (!(record.bytes instanceof Uint8Array)) {
+    return;
+  }
   const stat = statOf(record.path);
   if (stat && (known.get(record.path) !== stampOf(stat) ||
                stampOf(stat) === record.time + ":" + record.bytes.length)) {
@@ -115,15 +129,19 @@ async function rereadAll() {
 // Reads the store into the core's memory; the words for the status line when it could not be.
 export async function start(theCore) {
   core = theCore;
+  let records;
   core.FS.mkdirTree(ROOT);
   try {
     db = await openStore();
-    (await readAll()).forEach(place);
+    records = await readAll();
   } catch (error) {
     unreadable = true;
     return "The site's storage could not be read (" + reasonOf(error) +
       "): what it keeps is not shown here, and nothing in it is removed";
   }
+  const unread = records.map((record) => [record.path, place(record)]).filter(([, why]) => why)
+    .map(([path, why]) => String(path) + " in the site's storage could not be read (" + why +
+      ") and is left as it is");
   if (channel) {
     channel.onmessage = ({data}) => {
       if (data.put) {
@@ -140,15 +158,26 @@ export async function start(theCore) {
     }
   });
   window.addEventListener("focus", rereadAll);
-  return "";
+  return unread.join("; ");
 }
 
+const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+
+// A file new to this window is not put over another's record of that path: two windows that
+// each found a backup's name free (both in the same second) would otherwise keep only one.
 async function put(path, stat) {
   const transaction = db.transaction(STORE, "readwrite");
   const done = committed(transaction);
+  const store = transaction.objectStore(STORE);
   const record = {path, bytes: core.FS.readFile(path), time: stat.mtime.getTime()};
-  transaction.objectStore(STORE).put(record);
+  const there = known.has(path) ? null : await settled(store.get(path));
+  if (!there || !(there.bytes instanceof Uint8Array) || same(there.bytes, record.bytes)) {
+    store.put(record);
+  }
   await done;
+  if (there && there.bytes instanceof Uint8Array && !same(there.bytes, record.bytes)) {
+    throw new Error("another window has just kept a different file of that name");
+  }
 }
 
 // Deletes the record only while it is the one this window knew: a newer one another window
