@@ -103,10 +103,10 @@ Instant SendSession::Step() {
         }
         const auto message = messages_[handed_.size()];
         if (const std::string broken = output_.Broken(); !broken.empty()) {
-            failure_ = broken;
-            ended_ = true;
+            Broke(broken);
             return now;
         }
+        lastWhole_ = now;
         if (const Outcome result = output_.SendAt(message, start); !result.ok()) {
             failure_ = result.reason();
             ended_ = true;
@@ -155,6 +155,14 @@ void SendSession::DropUnstarted(Instant now) {
     }
 }
 
+// The peer went away at some time since the port was last seen whole: what was to start after
+// that, held by the port for later, is not known to have reached it and is not counted as sent.
+void SendSession::Broke(const std::string& reason) {
+    failure_ = reason;
+    ended_ = true;
+    handed_.erase(FirstAfter(lastWhole_), handed_.end());
+}
+
 bool SendSession::MayClosePort(Instant now) {
     if (!ended_) {
         return false;
@@ -163,9 +171,10 @@ bool SendSession::MayClosePort(Instant now) {
     // that said it had handed everything on: no message is known to have arrived.
     if (!handed_.empty() && failure_.empty()) {
         if (const std::string broken = output_.Broken(); !broken.empty()) {
-            failure_ = broken + "; the last messages may not have reached the W2";
+            Broke(broken + "; the last messages may not have reached the W2");
             return true;
         }
+        lastWhole_ = now;
     }
     if (now < LastMessageLeaves()) {
         return false;

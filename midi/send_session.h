@@ -97,6 +97,7 @@ class SendSession {
     // The first message handed on that has not started at `now`.
     std::vector<Handed>::const_iterator FirstAfter(Instant now) const;
     void DropUnstarted(Instant now);
+    void Broke(const std::string& reason);
 
     MidiOutput& output_;
     Clock& clock_;
@@ -104,6 +105,7 @@ class SendSession {
     Duration pause_;
     std::vector<Handed> handed_;  // in the order of the messages
     Instant lastStep_{};
+    Instant lastWhole_{};  // when the port was last seen carrying messages
     bool cancelled_ = false;
     bool dropAsked_ = false;
     bool ended_ = false;

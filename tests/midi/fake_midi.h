@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,8 @@ class FakeOutput : public MidiOutput {
     // The peer goes away with `breakWith` once this many messages are sent.
     int breaksAfter = -1;
     std::string breakWith;
-    int sentWhileBroken = 0;  // a session must never send to a port that broke
+    int sentWhileBroken = 0;         // a session must never send to a port that broke
+    std::optional<Instant> brokeAt;  // when the peer went away, after `breaksAfter` messages
     // A port that takes messages this long before their time, as a browser's does; one that
     // can drop those it holds drops them from `sent`.
     Duration sendsAhead{};
@@ -172,6 +174,9 @@ class FakeOutput : public MidiOutput {
         }
         sent.emplace_back(message.begin(), message.end());
         sentAt.push_back(clock_.Now());
+        if (static_cast<int>(sent.size()) == breaksAfter) {
+            brokeAt = clock_.Now();
+        }
         clock_.Advance(sendTakes + (holdsUntilOut
                                         ? kCableTimePerByte * static_cast<int>(message.size())
                                         : Duration{}));

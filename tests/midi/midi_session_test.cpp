@@ -441,6 +441,13 @@ TEST_P(SendingAheadUnderFaults, SucceedsWholeOrSaysWhy) {
     } else {
         EXPECT_NE(summary.find("; then the port failed: "), std::string::npos) << summary;
     }
+    // What was handed on for later when the peer went away never reached it, and is not
+    // counted as sent.
+    if (output.brokeAt) {
+        const auto started = std::count_if(output.sentFor.begin(), output.sentFor.end(),
+                                           [&](Instant at) { return at <= *output.brokeAt; });
+        EXPECT_LE(session.Sent(), static_cast<std::size_t>(started)) << summary;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFault, SendingAheadUnderFaults,
