@@ -5,7 +5,7 @@ if (typeof document === "undefined") {
   self.onmessage = ({data: {id, ms}}) => setTimeout(() => self.postMessage(id), ms);
 }
 
-let worker;  // undefined until first used; null where the browser cannot run it
+let worker;  // null where the browser cannot run it
 const due = new Map();  // id -> what to run
 let nextId = 1;
 
@@ -30,11 +30,14 @@ function start() {
   }
 }
 
+// The worker starts with the page, from the same version of the site as the page, and not at
+// the first wait, when a newer version may have taken over the site's cache.
+if (typeof document !== "undefined") {
+  worker = start();
+}
+
 // Runs `run` after `ms` milliseconds; returns what cancels it.
 export function later(run, ms) {
-  if (worker === undefined) {
-    worker = start();
-  }
   if (!worker) {
     const timer = setTimeout(run, ms);
     return () => clearTimeout(timer);
