@@ -46,6 +46,16 @@ wait_for_port() {
     sleep 0.1
   done
 }
+# Waits up to a minute by the clock for a port named w2in to be connected. A jack_lsp that
+# meets a server stalled by a killed client can hang: each look has its own bound.
+wait_for_connection() {
+  local until=$(($(date +%s) + 60))
+  while [ "$(date +%s)" -lt "$until" ]; do
+    timeout 10 jack_lsp -c 2>/dev/null | grep -A1 ':w2in$' | grep -q '^ ' && return 0
+    sleep 0.1
+  done
+  return 1
+}
 check() {
   if cmp -s "${3:-$work/sent.syx}" "$2"; then
     echo "ok: $1"
@@ -104,10 +114,7 @@ wait_for_port w2in
 "$cli" send "$work/sent.syx" --port w2in --pause 60 >"$work/vanish-send.log" 2>&1 &
 sender_pid=$!
 # Killed 5 s after the send has connected, which on a busy machine may take a while.
-for _ in $(seq 300); do
-  jack_lsp -c 2>/dev/null | grep -A1 ':w2in$' | grep -q '^ ' && break
-  sleep 0.1
-done
+wait_for_connection || true
 sleep 5
 kill -9 "$receiver_pid"
 wait "$receiver_pid" 2>/dev/null || true
@@ -235,10 +242,7 @@ if jack_wait -s "$gone" -w -t 20 >/dev/null 2>&1; then
   JACK_DEFAULT_SERVER="$gone" "$cli" send "$work/sent.syx" --port w2in --pause 60 \
     >"$work/gone-send.log" 2>&1 &
   sender_pid=$!
-  for _ in $(seq 300); do
-    JACK_DEFAULT_SERVER="$gone" jack_lsp -c 2>/dev/null | grep -A1 ':w2in$' | grep -q '^ ' && break
-    sleep 0.1
-  done
+  JACK_DEFAULT_SERVER="$gone" wait_for_connection || true
   sleep 2
   kill -9 "$gone_pid"
   wait "$gone_pid" 2>/dev/null || true
