@@ -63,12 +63,17 @@ class JackOutput : public MidiOutput {
     std::string Broken() const override { return jack_.Broken(); }
 
   private:
-    // JACK's real-time thread: moves whole messages that fit this cycle's buffer.
+    // JACK's real-time thread: moves whole messages that fit this cycle's buffer. A connection
+    // made just before takes effect at a later cycle: until the port is connected the messages
+    // stay in the ring, where a cycle without a reader would lose them.
     static int Process(jack_nframes_t frames, void* self) {
         const JackClient& jack = static_cast<JackOutput*>(self)->jack_;
         jack_ringbuffer_t* ring = jack.Ring();
         void* buffer = jack_port_get_buffer(jack.Port(), frames);
         jack_midi_clear_buffer(buffer);
+        if (jack_port_connected(jack.Port()) == 0) {
+            return 0;
+        }
         std::uint32_t length = 0;
         while (jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&length), sizeof length) ==
                    sizeof length &&
