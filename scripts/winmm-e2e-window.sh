@@ -6,7 +6,12 @@ display=:5
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.2; done
+# Under emulation and load the server may take a while; a program started before it is up
+# runs with no display at all and never shows a window.
+until=$(($(date +%s) + 180))
+while ! xdotool getmouselocation >/dev/null 2>&1 && [ "$(date +%s)" -lt "$until" ]; do
+  sleep 0.5
+done
 # Waits up to SECONDS for a visible window whose title matches and that is not EXCEPT, and
 # prints its number.
 window_named() {  # PATTERN SECONDS [EXCEPT]
