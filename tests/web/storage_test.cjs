@@ -151,7 +151,49 @@ async function oddOnes({browser, site, file, check, ready, fakeWebMidi, noFileHa
   await context.close();
 }
 
+// What an earlier version kept in Emscripten's IDBFS database (run in the page).
+function keepAsEarlierVersion([path, bytes]) {
+  return new Promise((resolve, reject) => {
+    const opening = indexedDB.open("/korvel", 21);
+    opening.onupgradeneeded = () => opening.result.createObjectStore("FILE_DATA")
+      .createIndex("timestamp", "timestamp", {unique: false});
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const transaction = opening.result.transaction("FILE_DATA", "readwrite");
+      transaction.objectStore("FILE_DATA").put({timestamp: new Date(), mode: 33206,
+        contents: new Uint8Array(bytes)}, path);
+      transaction.oncomplete = () => {
+        opening.result.close();
+        resolve();
+      };
+    };
+  });
+}
+
+// A backup an earlier version of the site kept is listed after the update, and kept on.
+async function earlierVersion({browser, site, file, check, ready, fakeWebMidi, noFileHandles, memory}) {
+  const context = await browser.newContext({viewport: {width: 1200, height: 760}});
+  await context.addInitScript(fakeWebMidi, memory);
+  await context.addInitScript(noFileHandles);
+  const page = await context.newPage();
+  await page.goto(site);
+  await ready(page);
+  const path = "/korvel/data/Korvel/received/W2 2026-01-02 10-00-00.syx";
+  await page.evaluate(keepAsEarlierVersion, [path, Array.from(require("fs").readFileSync(file("left.syx")))]);
+  await page.reload();
+  await ready(page);
+  const listed = (await openMenuBackups(page)).some((title) => title.startsWith(path));
+  await page.reload();
+  await ready(page);
+  const stored = Object.keys(await page.evaluate(storedFiles)).includes(path);
+  check("a backup an earlier version kept is listed after the update, and kept in the new store",
+    listed && stored && (await openMenuBackups(page)).some((title) => title.startsWith(path)),
+    `listed ${listed}, stored ${stored}`);
+  await context.close();
+}
+
 async function run({browser, site, file, check, ready, openInPane, fakeWebMidi, noFileHandles, memory}) {
+  await earlierVersion({browser, site, file, check, ready, fakeWebMidi, noFileHandles, memory});
   await oddOnes({browser, site, file, check, ready, fakeWebMidi, noFileHandles, memory});
   // Two windows of one browser: B receives while A, open since before, runs commands.
   const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1200, height: 760}});

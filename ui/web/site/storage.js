@@ -126,6 +126,53 @@ async function rereadAll() {
   }
 }
 
+// The files an earlier version of the site kept, all in one database named by the folder
+// (Emscripten's IDBFS: FILE_DATA, keyed by path). Taken in once, where this store has no file of
+// that path; that database is left as it is.
+const OLD_TAKEN = "korvel.oldStoreTaken";
+
+async function takeInOldStore() {
+  if (localStorage.getItem(OLD_TAKEN)) {
+    return "";
+  }
+  const opening = indexedDB.open(ROOT);
+  // No such database: the one the opening would make is called off.
+  opening.onupgradeneeded = () => opening.transaction.abort();
+  let old;
+  try {
+    old = await settled(opening);
+  } catch (error) {
+    return "";  // nothing was kept by an earlier version
+  }
+  try {
+    if (!old.objectStoreNames.contains("FILE_DATA")) {
+      return "";
+    }
+    const files = old.transaction("FILE_DATA").objectStore("FILE_DATA");
+    const [paths, entries] = await Promise.all([settled(files.getAllKeys()),
+      settled(files.getAll())]);
+    paths.forEach((path, i) => {
+      const entry = entries[i];
+      if (typeof path === "string" && path.startsWith(ROOT + "/") && !statOf(path) &&
+          entry?.contents) {
+        const time = new Date(entry.timestamp).getTime();
+        place({path, bytes: new Uint8Array(entry.contents), time});
+        known.delete(path);  // not yet in this store: the first store puts it there
+      }
+    });
+    const problems = await store();
+    if (problems.length) {
+      return problems.join("; ");
+    }
+    localStorage.setItem(OLD_TAKEN, "taken");
+    return "";
+  } catch (error) {
+    return "What an earlier version of Korvel kept could not be read (" + reasonOf(error) + ")";
+  } finally {
+    old.close();
+  }
+}
+
 // Reads the store into the core's memory; the words for the status line when it could not be.
 export async function start(theCore) {
   core = theCore;
@@ -158,7 +205,8 @@ export async function start(theCore) {
     }
   });
   window.addEventListener("focus", rereadAll);
-  return unread.join("; ");
+  const oldStore = await takeInOldStore().catch((error) => reasonOf(error));
+  return [...unread, oldStore].filter(Boolean).join("; ");
 }
 
 const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
